@@ -9,6 +9,7 @@
 #include <iterator>
 #include <map>
 
+#include "core/TextEncoding.h"
 #include "core/VB.h"
 
 #if defined(__GNUC__)
@@ -60,19 +61,9 @@ std::vector<unsigned char> ReadFile(const fs::path& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// The 0x80..0x9F row of Windows-1252; the rest matches Latin-1.
-constexpr std::array<std::int32_t, 32> kCp1252High = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
-
 }  // namespace
 
-std::int32_t CodePointOf(unsigned char byte) {
-  if (byte >= 0x80 && byte < 0xA0) return kCp1252High[byte - 0x80];
-  return byte;
-}
+std::int32_t CodePointOf(unsigned char byte) { return static_cast<std::int32_t>(TextEncoding::CodePoint(byte)); }
 
 struct SimTypeface::Impl {
   std::vector<unsigned char> data;
