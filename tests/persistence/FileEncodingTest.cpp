@@ -1,6 +1,10 @@
 // The game's single-byte text in the settings and data files: UTF-8 in the
-// files, the game's bytes in memory, and older files of raw bytes still read.
+// files, the game's bytes in memory; files of other encodings and texts of
+// raw bytes still read.
 #include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "PersistenceFixture.h"
 #include "core/TextEncoding.h"
@@ -19,6 +23,32 @@ std::string EveryRange() {
 
 std::string AliasFull(ControlHandler& ch, std::int32_t row) {
   return persistence::VariantText(ch.ChatAlias->DataGet(2, row, 0));
+}
+
+// The bytes Python's xml.etree writes for ElementTree(root).write(file,
+// encoding, xml_declaration=True) in UTF-16 or UTF-32 ("utf-16" and "utf-32"
+// with a little-endian mark, "utf-16-be" and the like without).
+std::string PythonUnicodeFile(const std::string& encoding, const std::string& utf8Body) {
+  const bool wide = encoding.starts_with("utf-32");
+  const bool big = encoding.ends_with("-be");
+  const bool mark = encoding == "utf-16" || encoding == "utf-32";
+  std::u32string units;
+  if (mark) units += U'\uFEFF';
+  for (const wchar_t c : pugi::as_wide("<?xml version='1.0' encoding='" + encoding + "'?>\n" + utf8Body)) {
+    const auto cp = static_cast<char32_t>(c);
+    if (!wide && cp > 0xFFFF) {
+      units += static_cast<char32_t>(0xD800 + ((cp - 0x10000) >> 10));
+      units += static_cast<char32_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
+    } else {
+      units += cp;
+    }
+  }
+  const int size = wide ? 4 : 2;
+  std::string out;
+  for (const char32_t u : units) {
+    for (int k = 0; k < size; ++k) out += static_cast<char>(u >> (8 * (big ? size - 1 - k : k)));
+  }
+  return out;
 }
 
 TEST_F(FileEncodingTest, FilesHoldUtf8AndGiveEveryByteBack) {
@@ -100,6 +130,91 @@ TEST_F(FileEncodingTest, AFileOfRawGameBytesIsReadAsWindows1252) {
   DataFile::Load(*ch, 0);
   ASSERT_EQ(corpses.size(), 1u);
   EXPECT_EQ(corpses[0].data, "\xC0 bient\xF4t");
+}
+
+TEST_F(FileEncodingTest, AFileInAnyDeclaredEncodingLoadsAsTheGameText) {
+  const std::string body =
+      "<Mellox Version=\"1.1.0.1\"><Chat_Alias abbr=\"c\" full=\"caf\xC3\xA9 \xE2\x82\xAC \xE6\x97\xA5\xE6\x9C\xAC "
+      "\xF0\x9F\x98\x80\" enabled=\"True\" /></Mellox>";
+  std::vector<std::pair<std::string, std::string>> files;
+  for (const char* encoding : {"utf-16", "utf-16-be", "utf-16-le", "utf-32", "utf-32-be"}) {
+    files.emplace_back(encoding, PythonUnicodeFile(encoding, body));
+  }
+  // The single-byte encodings: what the code page lacks goes as references.
+  files.emplace_back("iso-8859-1",
+                     "<?xml version='1.0' encoding='iso-8859-1'?>\n<Mellox Version=\"1.1.0.1\"><Chat_Alias abbr=\"c\" "
+                     "full=\"caf\xE9 &#8364; &#26085;&#26412; &#128512;\" enabled=\"True\" /></Mellox>");
+  files.emplace_back("cp1252",
+                     "<?xml version='1.0' encoding='cp1252'?>\n<Mellox Version=\"1.1.0.1\"><Chat_Alias abbr=\"c\" "
+                     "full=\"caf\xE9 \x80 &#26085;&#26412; &#128512;\" enabled=\"True\" /></Mellox>");
+  for (const auto& [encoding, bytes] : files) {
+    SCOPED_TRACE(encoding);
+    reports.clear();
+    Spit(CharFile(), bytes);
+    SettingsFile::Load(*ch, 0);
+    ASSERT_EQ(ch->ChatAlias->Count(), 1);
+    EXPECT_EQ(AliasFull(*ch, 0), "caf\xE9 \x80 ?? ?");
+    EXPECT_TRUE(reports.empty());
+    // Written back as this system writes every file.
+    EXPECT_NE(Slurp(CharFile()).find("full=\"caf\xC3\xA9 \xE2\x82\xAC ?? ?\""), std::string::npos);
+  }
+  EXPECT_FALSE(Told("could not be read"));
+  EXPECT_FALSE(Told("could not be used"));
+}
+
+TEST_F(FileEncodingTest, ATextThatCannotBeReadAsWrittenCostsOnlyItselfAndTheFileIsKeptAside) {
+  // A file of an older build edited by a UTF-8 editor: one raw game byte.
+  const std::string quoted = "caf\xC3\xA9 cr\xC3\xA8me \xE2\x80\x94 \xE2\x80\x9Cquoted\xE2\x80\x9D";
+  std::string mixed = "<Mellox Version=\"1.1.0.1\">";
+  for (int i = 0; i < 10; ++i) {
+    mixed += "<Chat_Alias abbr=\"a" + std::to_string(i) + "\" full=\"" + (i == 0 ? "\xFF" : "") + quoted +
+             "\" enabled=\"True\"/>";
+  }
+  mixed += "</Mellox>";
+  Spit(CharFile(), mixed);
+  SettingsFile::Load(*ch, 0);
+  ASSERT_EQ(ch->ChatAlias->Count(), 10);
+  EXPECT_EQ(AliasFull(*ch, 0), "\xFF" + quoted);
+  for (std::int32_t row = 1; row < 10; ++row) EXPECT_EQ(AliasFull(*ch, row), "caf\xE9 cr\xE8me \x97 \x93quoted\x94");
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].procedure, "LoadXmlFile");
+  EXPECT_NE(reports[0].description.find("not UTF-8"), std::string::npos);
+  fs::path aside = CharFile();
+  aside += ".damaged";
+  EXPECT_EQ(Slurp(aside), mixed);
+  EXPECT_TRUE(Told("kept as Mellox_Settings_Alpha_Bob.xml.damaged"));
+  const std::string saved = Slurp(CharFile());
+  EXPECT_TRUE(TextEncoding::IsValidUtf8(saved));
+  EXPECT_NE(saved.find("abbr=\"a9\" full=\"" + quoted + "\""), std::string::npos);
+
+  // A reference to a character no game text can hold would end the value.
+  reports.clear();
+  const std::string nul =
+      "<Mellox Version=\"1.1.0.1\"><Chat_Alias abbr=\"c\" full=\"A&#0;B caf\xC3\xA9\" enabled=\"True\"/></Mellox>";
+  Spit(CharFile(), nul);
+  SettingsFile::Load(*ch, 0);
+  ASSERT_EQ(ch->ChatAlias->Count(), 1);
+  EXPECT_EQ(AliasFull(*ch, 0), "A?B caf\xE9");
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_NE(reports[0].description.find("XML does not allow"), std::string::npos);
+  aside += ".1";
+  EXPECT_EQ(Slurp(aside), nul);
+
+  // Every kind XML forbids, raw or referenced, in one line; the rest as XML reads it.
+  reports.clear();
+  const std::string data =
+      "<Mellox><Log message=\"&#1;&#x0;&#xD800;&#xFFFE;&#1114112;&#99999999999999999999;\x02 &amp;&#9;&#x41;&lt;"
+      "&bogus; &#;\" type=\"4\"/><Log message=\"&#x263A;\" type=\"4\"/></Mellox>";
+  Spit(DataFilePath(), data);
+  DataFile::Load(*ch, 0);
+  ASSERT_EQ(Log().Log().size(), 2u);
+  EXPECT_EQ(Log().Log()[0].message(), "??????? &\tA<&bogus; &#;");
+  EXPECT_EQ(Log().Log()[1].message(), "?");
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].description.find("times"), std::string::npos);
+  fs::path dataAside = DataFilePath();
+  dataAside += ".damaged";
+  EXPECT_EQ(Slurp(dataAside), data);
 }
 
 }  // namespace
