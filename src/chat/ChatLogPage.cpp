@@ -46,8 +46,9 @@ void ChatLogPage::ChatLogAuto_Change(bool ticked) {
 void ChatLogPage::ChatLogByDate_Change() {
   if (!PluginActive) return;
   Trap("ChatLogByDate_Change", kClass, [&] {
-    LogHandler& log = Log();
-    log.logfile(LogHandler::AutomaticName(ch_.ChatLogByDate->CheckedGet()));
+    // The automatic log takes its other name with its waiting lines; any
+    // other log keeps its own.
+    Log().logfile(LogHandler::AutomaticName(ch_.ChatLogByDate->CheckedGet()), true);
   });
   ch_.Settings_Save(0);
 }

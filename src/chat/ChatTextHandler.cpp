@@ -733,7 +733,7 @@ void ChatTextHandler::LogLine(Line& line) {
     const std::string& current = LogHandlerInstance->logfile();
     if (StartsWith(current, base)) {
       const std::string today = base + vb::FormatDate(platform::Sys().Now(), "yyyy-mm-dd");
-      // The lines still waiting go to the new day's file with it.
+      // The lines still waiting for the log go to the new day's file with it.
       if (current != today) LogHandlerInstance->logfile(today, true);
     }
   }

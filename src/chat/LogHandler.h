@@ -6,8 +6,6 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
-#include <map>
-#include <set>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -19,6 +17,8 @@
 
 namespace mellox {
 
+class ChatLogFiles;
+
 class LogHandler {
  public:
   // Log categories (tags), in the order of the rows of the chat-log options list.
@@ -29,43 +29,33 @@ class LogHandler {
   LogHandler(const LogHandler&) = delete;
   LogHandler& operator=(const LogHandler&) = delete;
 
-  // --- File side: the chat-log file (text or XML, both appended) ------------
-  // The file a line is logged for: the log's name and the form the XML box
-  // chose when the line was logged. It keeps it while it waits.
-  struct LogFile {
-    std::string name;
-    bool xml = false;
-    auto operator<=>(const LogFile&) const = default;
-    // "name.txt" or "name.xml".
-    std::string FileName() const;
-  };
-  struct FileLine : LogItem {
-    LogFile file;
-  };
+  // --- File side: the chat-log files (text or XML, both appended) ----------
+  // Each log (a name the log command gave, or the automatic log of the
+  // server and character) owns the lines waiting for it; see ChatLogFiles.
 
-  // Opens LogPath + logfile + ".txt" for appending: the log folder (one level,
-  // as when the handler is made) and the file are made when missing (nothing
-  // without a name). A failure counts as a failed write.
+  // Makes LogPath + logfile + ".txt" (and the log folder, one level) when
+  // missing. While the XML form is chosen that file is not the log's: a
+  // failure is only reported; otherwise it begins the log's run of refusals.
   void InitFileLog();
-  // Called every core tick: writes each queued line to its own file, in the
-  // order the lines were logged, and empties the queue. A failed write (a log
-  // folder or file that cannot be used, a full disk) leaves that file as it
-  // was and keeps its lines for the next tick; the first failure of a run is
-  // reported, and told, and the run is told over once every file that refused
-  // has taken its lines. While writes fail the queue keeps only its newest
-  // lines (at least MaxLines) and counts the rest.
+  // Called every core tick: each log writes its waiting lines to its file in
+  // one go. A log that refuses (a log folder or file that cannot be used, a
+  // full disk) keeps its lines for a later tick (the more wait, the later,
+  // up to a few seconds); the first refusal of its run is reported and told,
+  // and the run is told over once the log takes its lines. While it refuses
+  // a log keeps only its newest lines (at least MaxLines) and counts the rest.
   void WriteFileLog();
-  // A logoff of `character`: closes the file. Lines their files still would
-  // not take are kept for that character's next login, never left for
-  // another character; lines already dropped are told lost.
+  // The same, trying every log at once: a logoff and the game's close.
+  void WriteFileLogNow();
+  // A logoff of `character`: every log is tried once more; lines their files
+  // still would not take are kept for that character's next login, never
+  // left for another character; lines already dropped are told lost.
   void EndFileLog(const std::string& character);
-  // A login of `character`: the lines its last logoff kept wait in the queue
-  // again, ahead of this login's, each for the file it was logged for.
+  // A login of `character`: the lines its last logoff kept wait again, each
+  // for its log (the automatic log's for this login's automatic log).
   void ResumeFileLog(const std::string& character);
   // Termination: lines still kept for a character's next login are told lost.
   void TellKeptLinesLost();
-  // A login's start: the page unsearched, unfiltered and newest first, no
-  // XML document (the file side was ended by the last login's EndFileLog).
+  // A login's start: the page unsearched, unfiltered and newest first.
   void ResetForLogin();
 
   // --- In-memory log ---------------------------------------------------------
@@ -85,7 +75,8 @@ class LogHandler {
 
   // Oldest line first; the list itself (the data file reads it).
   const std::deque<LogItem>& Log() const { return log_; }
-  const std::deque<FileLine>& FileQueue() const { return fileQueue_; }
+  // Every line waiting for a file, in the order logged.
+  std::vector<LogItem> FileQueue() const;
 
   const std::string& SearchString() const { return login_.searchString; }
   void SearchString(const std::string& value);
@@ -96,18 +87,19 @@ class LogHandler {
   bool SortAsc() const { return login_.sortAsc; }
   void SortAsc(bool value);
   bool FileLogging() const { return fileLogging_; }
-  // Switching off in the XML form closes the XML log; lines still queued
-  // are still written to their file.
+  // Lines still waiting when it is switched off are still written to their
+  // log's file; the XML document is then let go.
   void FileLogging(bool value);
   const std::string& logfile() const { return logfile_; }
   // Stores the name without any ".txt" and ".xml" in it, path separators and
   // NUL replaced by "_" so the file stays in the log folder, and opens the log
   // of that name in the current form (XML: reads the file, repairing a torn
-  // end, or starts a log with the style-sheet reference; text: InitFileLog).
-  // A name that is left empty raises error 52 and changes nothing; an empty
-  // name stores "" and opens nothing. The lines waiting keep their files,
-  // unless linesFollow: the move to a new date takes the lines waiting for
-  // the old name along.
+  // end, or starts a log with the style-sheet reference; text: makes the
+  // file). A name that is left empty raises error 52 and changes nothing; an
+  // empty name stores "" and opens nothing. The lines waiting for the log of
+  // the name go to the file opened, in its form; those of other logs stay
+  // theirs, unless linesFollow: the automatic log taking its other name (the
+  // by-date box, a new day) takes its lines along.
   void logfile(const std::string& name, bool linesFollow = false);
   // The log folder, ending in a path separator.
   const std::string& LogPath() const { return logPath_; }
@@ -156,41 +148,12 @@ class LogHandler {
   }
 
   // File side.
-  struct FileState;
-  // While writes fail, the queue keeps at least this many of its newest lines.
+  // While writes fail, a log keeps at least this many of its newest lines.
   static constexpr std::int32_t kFileQueueFloor = 10000;
-  void EnsureLogFolder() const;
-  // Opens the XML log of that name: a file in the plug-in's own layout
-  // (told by its head and its end, the only parts read) is appended to, after
-  // its torn end, if any, is cut back; any other file is loaded to be written
-  // whole in the encoding it was read in (the texts the load had to repair
-  // are told, and the file kept aside before it is first written over); a
-  // missing one starts a new log.
-  void OpenXml(const std::string& name);
-  void DropDocument();
-  std::filesystem::path PathOf(const LogFile& file) const;
-  // The lines of one file, oldest first.
-  using Lines = std::vector<const LogItem*>;
-  void WriteText(const LogFile& file, const Lines& lines);
-  void WriteXml(const LogFile& file, const Lines& lines);
-  // Appends in place; false when the file is no longer as last written.
-  bool AppendXml(const LogFile& file, const Lines& lines);
-  // Runs a write of that file; true when it went through. A failure that
-  // begins a run of failures is reported and told.
-  bool FileWrite(const char* procedure, const LogFile& file, const std::function<void()>& write);
-  // That file took a write: the run of failures is told over once no file
-  // that refused has lines waiting for it.
-  void FileTook(const LogFile& file);
-  // Files that refused but that no line waits for, nor the log writes now,
-  // no longer keep the run of failures going.
-  void ForgetIdleRefusals();
-  bool Waits(const LogFile& file) const;
-  LogFile CurrentFile() const;
-  // While writes fail: drops the oldest queued lines beyond the limit.
-  void LimitFileQueue();
+  std::size_t FileQueueLimit() const;
+  bool XmlForm() const;
 
   std::deque<LogItem> log_;
-  std::deque<FileLine> fileQueue_;
   std::int32_t nextMsgId_ = 0;
   // How the login shows the log on its page: replaced whole at its start.
   struct LoginState {
@@ -210,12 +173,6 @@ class LogHandler {
   // whether it changed otherwise.
   std::int64_t unsavedLines_ = 0;
   bool dataWhole_ = false;
-  // The files whose writes fail at present (a run of failures while any
-  // does), and the queued lines dropped meanwhile, by file.
-  std::set<LogFile> refusing_;
-  std::map<LogFile, std::int64_t> droppedLines_;
-  // Lines of characters logged off, by character, for their next login.
-  std::map<std::string, std::deque<FileLine>> keptLines_;
   // Rows of the categories in the chat-log options list and their boxes.
   NamedRowCache optionRows_{kCategoryCount};
 
@@ -225,8 +182,8 @@ class LogHandler {
   std::int32_t viewRows_ = 0;
   std::uint64_t viewVersion_ = 0;
 
-  // The XML log being written.
-  std::unique_ptr<FileState> file_;
+  // The logs and their files.
+  std::unique_ptr<ChatLogFiles> files_;
 };
 
 }  // namespace mellox

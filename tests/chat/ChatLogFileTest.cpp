@@ -8,6 +8,8 @@
 #include <fstream>
 #include <deque>
 #include <functional>
+#include <iterator>
+#include <list>
 #include <map>
 #include <optional>
 #include <random>
@@ -534,14 +536,14 @@ TEST_F(ChatLogFileTest, TheBoxesOpenTheLogInItsOwnFormOnly) {
   EXPECT_EQ(LogFiles(), (std::set<std::string>{"Alpha_Bob.txt", "Alpha_Bob.xml"}));
   EXPECT_EQ(ReadText(Logs() / "Alpha_Bob.txt"), "");
   ExpectOnceInOrder(ReadText(Logs() / "Alpha_Bob.xml"), {"one", "two", "three"});
-  // A reload that unticks the XML box: the line waiting goes to the XML file
-  // it was logged for, the next one to the text file.
+  // A reload that unticks the XML box reopens the log as text: the line
+  // waiting follows it there.
   Say("four");
   host->View()->Get<sim::SimPushButton>("Reload_Default").UserPress();
   Say("five");
   Tick();
-  ExpectOnceInOrder(ReadText(Logs() / "Alpha_Bob.xml"), {"one", "two", "three", "four"});
-  EXPECT_EQ(ReadText(Logs() / "Alpha_Bob.txt"), "Al says, \"five\"\r\n");
+  EXPECT_EQ(ReadText(Logs() / "Alpha_Bob.xml").find("four"), std::string::npos);
+  ExpectOnceInOrder(ReadText(Logs() / "Alpha_Bob.txt"), {"Al says, \"four\"\r\n", "Al says, \"five\"\r\n"});
   EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
@@ -797,8 +799,9 @@ TEST_F(ChatLogFileTest, SwitchingFormStoppingAndTerminatingLoseNoLine) {
   Tick();
   EXPECT_NE(ReadText(Logs() / "Alpha_Bob.xml").find("after the login"), std::string::npos);
   host->TypeText("/x log");
-  // Within one tick: a file closed and another opened, then the form switched
-  // with a line queued. Each line lands in the file it was logged for.
+  // Within one tick: a log closed and another opened, then the form switched
+  // with a line queued. Each line lands in its own log, in the form that log
+  // has when it is written.
   host->TypeText("/x log Foo");
   Say("five");
   host->TypeText("/x log");
@@ -810,8 +813,8 @@ TEST_F(ChatLogFileTest, SwitchingFormStoppingAndTerminatingLoseNoLine) {
   const std::string bar = ReadText(Logs() / "Bar.xml");
   EXPECT_NE(foo.find("five"), std::string::npos) << foo;
   EXPECT_EQ(foo.find("six"), std::string::npos) << foo;
-  EXPECT_NE(bar.find("six"), std::string::npos) << bar;
-  EXPECT_EQ(ReadText(Logs() / "Bar.txt"), "");
+  EXPECT_EQ(bar.find("six"), std::string::npos) << bar;
+  EXPECT_EQ(ReadText(Logs() / "Bar.txt"), "Al says, \"six\"\r\n");
   Check("Chat_Log_XML", true);
   host->TypeText("/x log");
   // Lines logged since the last tick are written when the plug-in ends, also
@@ -827,14 +830,17 @@ TEST_F(ChatLogFileTest, SwitchingFormStoppingAndTerminatingLoseNoLine) {
   EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
-// Random runs of a player switching the log about while the disk fills up
-// and empties, checked against a model that knows only this: a line belongs
-// to the log's name and the XML box's form when it was said; a file that
-// refuses keeps its lines waiting; a run of refusals is told when it begins
-// and once more when every file that refused has taken its lines; a logoff
-// keeps the lines that still wait for the next login.
-TEST_F(ChatLogFileTest, EveryLineLandsInTheFileItWasLoggedForOnceAndInOrder) {
-  const std::string date = "2026-12-08";
+// Random runs of a player switching logs about while the disk fills up and
+// empties and folders come and go in some files' places, checked against a
+// model that knows only this: a line belongs to the log being written when
+// it was said, and goes to that log's file as the file is when it is written
+// (the log being written takes the form the XML box chooses, and the
+// automatic log keeps its lines through the by-date box and a new day); a
+// log that refuses keeps its lines while the others write theirs; each log's
+// run of refusals is told when it begins and once more when it ends, and a
+// log no line waits for that is no longer written forgets its run; a logoff
+// keeps the lines still waiting for the next login.
+TEST_F(ChatLogFileTest, EveryLineLandsInItsLogsFileOnceAndInOrder) {
   for (unsigned seed = 1; seed <= 60; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     // The plug-in's own lines stay out of the files: only the said lines are counted.
@@ -844,82 +850,166 @@ TEST_F(ChatLogFileTest, EveryLineLandsInTheFileItWasLoggedForOnceAndInOrder) {
                      std::string("<Chat_Log_Option name=\"") + row + "\" view=\"False\" file=\"False\"/>");
       }
     });
+    fs::create_directories(Logs());
     const std::size_t start = Mark();
     std::mt19937 random(seed);
     auto chance = [&](int in) { return std::uniform_int_distribution<int>(0, in - 1)(random) == 0; };
 
-    struct Waiting {
-      std::string text;
-      std::string file;
+    using Lines = std::vector<std::pair<int, std::string>>;
+    struct Log {
+      std::string name;
+      bool xml = false;
+      Lines lines;
+      bool refusing = false;
     };
+    std::list<Log> logs;
+    std::string current;
     std::map<std::string, std::vector<std::string>> written;
-    std::deque<Waiting> waiting;
-    std::set<std::string> refusing;
     std::size_t refusals = 0;
     std::size_t recoveries = 0;
+    std::size_t unusedFileErrors = 0;
     bool full = false;
     bool logging = false;
     bool xml = false;
     bool byDate = false;
     bool automatic = false;
-    std::string name;
-    auto automaticName = [&] { return byDate ? "Alpha_Bob_" + date : std::string("Alpha_Bob"); };
-    auto write = [&] {
-      std::vector<std::string> files;
-      for (const Waiting& w : waiting) {
-        if (std::find(files.begin(), files.end(), w.file) == files.end()) files.push_back(w.file);
+    int day = 8;
+    auto today = [&] { return std::string("2026-12-") + (day < 10 ? "0" : "") + std::to_string(day); };
+    auto automaticName = [&] { return byDate ? "Alpha_Bob_" + today() : std::string("Alpha_Bob"); };
+    auto isAutomatic = [](const std::string& name) { return name == "Alpha_Bob" || name.rfind("Alpha_Bob_", 0) == 0; };
+    auto find = [&](const std::string& name) -> Log* {
+      for (Log& log : logs) {
+        if (log.name == name) return &log;
       }
-      std::deque<Waiting> again;
-      for (const std::string& file : files) {
-        for (const Waiting& w : waiting) {
-          if (w.file != file) continue;
-          if (full) {
-            again.push_back(w);
-          } else {
-            written[file].push_back(w.text);
-          }
-        }
-        if (full) {
-          if (refusing.empty()) ++refusals;
-          refusing.insert(file);
-        } else if (refusing.erase(file) > 0 && refusing.empty()) {
-          ++recoveries;
-        }
-      }
-      waiting = again;
+      return nullptr;
     };
-    auto relogin = [&] {
-      host->Character().RaiseLogoff();
-      write();
-      refusing.clear();
-      logging = false;
-      name.clear();
-      Login();
-      // The settings the login reads are whatever its disk let the last one keep.
+    auto blocked = [&](const std::string& file) { return fs::is_directory(Logs() / file); };
+    auto merge = [](const Lines& a, const Lines& b) {
+      Lines out;
+      std::merge(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(out));
+      return out;
+    };
+    auto refuse = [&](Log& log) {
+      if (!log.refusing) ++refusals;
+      log.refusing = true;
+    };
+    auto recover = [&](Log& log) {
+      if (log.refusing) ++recoveries;
+      log.refusing = false;
+    };
+    auto sweep = [&] { logs.remove_if([&](const Log& log) { return log.name != current && log.lines.empty(); }); };
+    // The text file of the log being written is made: where its lines go, a
+    // refusal begins its run and a success ends one no line waits for.
+    auto makeText = [&](Log& log) {
+      if (log.xml) {
+        if (blocked(log.name + ".txt")) ++unusedFileErrors;
+      } else if (blocked(log.name + ".txt")) {
+        refuse(log);
+      } else if (log.lines.empty()) {
+        recover(log);
+      }
+    };
+    auto let = [&](const std::string& name, bool follow) {
+      Log* old = find(current);
+      if (old) old->xml = xml;
+      current = name;
+      if (name.empty()) return sweep();
+      Log* target = find(name);
+      if (follow && old && old != target && isAutomatic(old->name) && isAutomatic(name)) {
+        if (target) {
+          target->lines = merge(old->lines, target->lines);
+          target->refusing = target->refusing || old->refusing;
+          old->lines.clear();
+        } else {
+          old->name = name;
+          target = old;
+        }
+      }
+      if (!target) target = &logs.emplace_back(Log{name, xml, {}, false});
+      target->xml = xml;
+      if (!xml) makeText(*target);
+      sweep();
+    };
+    auto write = [&] {
+      if (Log* log = find(current)) log->xml = xml;
+      for (Log& log : logs) {
+        if (log.lines.empty()) continue;
+        const std::string file = log.name + (log.xml ? ".xml" : ".txt");
+        if (full || blocked(file)) {
+          refuse(log);
+          continue;
+        }
+        for (const auto& line : log.lines) {
+          if (!line.second.empty()) written[file].push_back(line.second);
+        }
+        log.lines.clear();
+        recover(log);
+      }
+      sweep();
+    };
+    auto readBoxes = [&] {
       xml = C().ChatLogXML->CheckedGet();
       byDate = C().ChatLogByDate->CheckedGet();
       automatic = C().ChatLogAuto->CheckedGet();
+    };
+    auto relogin = [&] {
+      const std::size_t mark = Mark();
+      host->Character().RaiseLogoff();
+      write();
+      std::vector<Log> kept;
+      for (Log& log : logs) {
+        // The plug-in's notices about the log are written with its lines, but not kept.
+        std::erase_if(log.lines, [](const auto& line) { return line.second.empty(); });
+        if (log.lines.empty()) continue;
+        const std::string count = log.lines.size() == 1 ? "One line" : std::to_string(log.lines.size()) + " lines";
+        EXPECT_TRUE(SaidSince(mark, count + " of the chat log could not be written to " + log.name +
+                                        (log.xml ? ".xml" : ".txt") + (log.lines.size() == 1 ? "; it is" : "; they are")))
+            << log.name;
+        kept.push_back({log.name, log.xml, log.lines, false});
+      }
+      logs.clear();
+      current.clear();
+      logging = false;
+      Login();
+      readBoxes();
       if (automatic) {
-        name = automaticName();
+        let(automaticName(), false);
         logging = true;
       }
+      for (const Log& k : kept) {
+        Log* into = find(k.name);
+        if (!into && !current.empty() && isAutomatic(k.name) && isAutomatic(current)) into = find(current);
+        if (!into) into = &logs.emplace_back(Log{k.name, k.xml, {}, false});
+        into->lines = merge(k.lines, into->lines);
+      }
     };
+    // Files a tick told it could not read, until something other than chat and ticks happens.
+    std::set<std::string> toldUnreadable;
 
     int said = 0;
+    int order = 0;
     for (int step = 0; step < 80; ++step) {
-      const int action = std::uniform_int_distribution<int>(0, 11)(random);
+      const int action = std::uniform_int_distribution<int>(0, 13)(random);
+      if (action > 4) toldUnreadable.clear();
       if (action <= 2) {
         const std::string text = "l" + std::to_string(++said);
         Say(text);
-        if (logging) waiting.push_back({text, name + (xml ? ".xml" : ".txt")});
+        if (logging) find(current)->lines.emplace_back(++order, text);
       } else if (action <= 4) {
+        const std::size_t mark = Mark();
         Tick();
         write();
+        for (const std::string& line : Since(mark)) {
+          const std::size_t at = line.find("Could not read ");
+          if (at == std::string::npos) continue;
+          const std::string file = line.substr(at + 15, line.find(';', at) - at - 15);
+          EXPECT_TRUE(toldUnreadable.insert(file).second) << "told again at a tick: " << line;
+        }
       } else if (action == 5) {
         const std::string asked = chance(2) ? "foo" : "bar";
         host->TypeText("/x log " + asked);
         if (!logging) {
-          name = asked;
+          let(asked, false);
           logging = true;
         }
       } else if (action == 6) {
@@ -928,16 +1018,17 @@ TEST_F(ChatLogFileTest, EveryLineLandsInTheFileItWasLoggedForOnceAndInOrder) {
       } else if (action == 7) {
         xml = !xml;
         Check("Chat_Log_XML", xml);
+        let(current, false);
       } else if (action == 8) {
         if (chance(2)) {
           byDate = !byDate;
           Check("Chat_Log_By_Date", byDate);
-          name = automaticName();
+          let(automaticName(), true);
         } else {
           automatic = !automatic;
           Check("Chat_Log_Auto", automatic);
           if (automatic && !logging) {
-            name = automaticName();
+            let(automaticName(), false);
             logging = true;
           }
         }
@@ -948,38 +1039,79 @@ TEST_F(ChatLogFileTest, EveryLineLandsInTheFileItWasLoggedForOnceAndInOrder) {
         const std::size_t at = text.find(from);
         ASSERT_NE(at, std::string::npos);
         const std::size_t end = text.find(" afkmsg=", at);
-        automatic = chance(2);
-        xml = chance(2);
-        byDate = chance(2);
         auto b = [](bool v) { return v ? std::string("True") : std::string("False"); };
-        text.replace(at, end - at,
-                     from + b(automatic) + R"(" timestamp="False" xml=")" + b(xml) + R"(" bydate=")" + b(byDate) + "\"");
+        const bool a = chance(2);
+        const bool x = chance(2);
+        const bool d = chance(2);
+        text.replace(at, end - at, from + b(a) + R"(" timestamp="False" xml=")" + b(x) + R"(" bydate=")" + b(d) + "\"");
         std::ofstream(DefaultsFile(), std::ios::binary) << text;
         host->View()->Get<sim::SimPushButton>("Reload_Default").UserPress();
+        readBoxes();
+        if (automatic && find(current)) {
+          Log& log = *find(current);
+          log.xml = xml;
+          const bool wasRefusing = log.refusing;
+          makeText(log);
+          // Told while the load has yet to set the rows that keep the
+          // plug-in's own lines out of the files: the notice joins the log.
+          if (logging && log.refusing != wasRefusing) log.lines.emplace_back(++order, "");
+        }
       } else if (action == 10) {
         full = !full;
         SetWriteRoomForTesting(full ? std::optional<std::uint64_t>(0) : std::nullopt);
+      } else if (action == 11) {
+        // A folder in one file's place, or gone again.
+        const std::vector<std::string> names = {"foo", "bar", "Alpha_Bob", "Alpha_Bob_" + today()};
+        const std::string file =
+            names[std::uniform_int_distribution<std::size_t>(0, names.size() - 1)(random)] + (chance(2) ? ".xml" : ".txt");
+        if (blocked(file)) {
+          fs::remove(Logs() / file);
+        } else if (!fs::exists(Logs() / file)) {
+          fs::create_directory(Logs() / file);
+        }
+      } else if (action == 12) {
+        // A new day, and a line that moves the automatic log to it. (Never
+        // while a dated name would wait for the move: the plug-in's own lines
+        // would move it at a moment the model does not see.)
+        const bool dated = current.rfind("Alpha_Bob_", 0) == 0;
+        if (day < 28 && (!dated || (automatic && byDate))) {
+          host->Clock().SetLocalDate(sim::SimClock::MakeDate(2026, 12, ++day, 0, 0, 5));
+          const std::string text = "l" + std::to_string(++said);
+          Say(text);
+          if (dated) let(automaticName(), true);
+          if (logging) find(current)->lines.emplace_back(++order, text);
+        }
       } else if (chance(3)) {
         relogin();
       }
+      if (HasFailure()) return;
     }
     full = false;
     SetWriteRoomForTesting(std::nullopt);
+    for (const std::string& name : {std::string("foo"), std::string("bar"), std::string("Alpha_Bob")}) {
+      for (const char* extension : {".txt", ".xml"}) {
+        if (blocked(name + extension)) fs::remove(Logs() / (name + extension));
+      }
+    }
+    for (int d = 8; d <= day; ++d) {
+      for (const char* extension : {".txt", ".xml"}) {
+        const fs::path file = Logs() / ("Alpha_Bob_2026-12-" + std::string(d < 10 ? "0" : "") + std::to_string(d) + extension);
+        if (fs::is_directory(file)) fs::remove(file);
+      }
+    }
     Tick();
     write();
     relogin();
     Tick();
     write();
-    ASSERT_TRUE(waiting.empty());
+    for (const Log& log : logs) EXPECT_TRUE(log.lines.empty()) << log.name;
 
     const std::regex line("says, \"(l[0-9]+)\"");
     std::set<std::string> files;
-    for (const std::string& base : {std::string("Alpha_Bob"), "Alpha_Bob_" + date, std::string("foo"), std::string("bar")}) {
-      files.insert(base + ".txt");
-      files.insert(base + ".xml");
-    }
+    for (const auto& e : fs::directory_iterator(Logs())) files.insert(e.path().filename().string());
+    for (const auto& [file, lines] : written) files.insert(file);
     for (const std::string& file : files) {
-      const std::string bytes = fs::exists(Logs() / file) ? ReadText(Logs() / file) : "";
+      const std::string bytes = fs::is_regular_file(Logs() / file) ? ReadText(Logs() / file) : "";
       std::vector<std::string> found;
       for (auto it = std::sregex_iterator(bytes.begin(), bytes.end(), line); it != std::sregex_iterator(); ++it) {
         found.push_back((*it)[1]);
@@ -988,8 +1120,8 @@ TEST_F(ChatLogFileTest, EveryLineLandsInTheFileItWasLoggedForOnceAndInOrder) {
     }
     EXPECT_EQ(CountSince(start, "The chat log file could not be written"), refusals);
     EXPECT_EQ(CountSince(start, "The chat log file is written again."), recoveries);
-    EXPECT_EQ(std::count(errors.begin(), errors.end(), "LogHandler.WriteFileLog #61"),
-              static_cast<std::ptrdiff_t>(refusals));
+    const auto ours = std::count_if(errors.begin(), errors.end(), [](const std::string& e) { return e.rfind("LogHandler.", 0) == 0; });
+    EXPECT_EQ(static_cast<std::size_t>(ours), refusals + unusedFileErrors);
     if (HasFailure()) return;
   }
 }

@@ -205,6 +205,7 @@ TEST_F(FilterHandlerEventsTest, LogoffSavesTheDataFileOnlyAfterALoginOfThisPlugi
 
 TEST_F(FilterHandlerEventsTest, AChatLineReachesThePipelineWithoutOneTrailingLineFeed) {
   Login();
+  LogHandlerInstance->logfile("Probe");
   LogHandlerInstance->FileLogging(true);
   struct Case {
     const char* in;

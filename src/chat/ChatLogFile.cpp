@@ -1,0 +1,585 @@
+#include "chat/ChatLogFile.h"
+
+#include <algorithm>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <string_view>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include <pugixml.hpp>
+
+#include "chat/ChatLogFiles.h"
+#include "core/AtomicFile.h"
+#include "core/Globals.h"
+#include "core/Hub.h"
+#include "core/TextEncoding.h"
+#include "core/TimeModule.h"
+#include "core/Trap.h"
+#include "core/VB.h"
+#include "core/VBError.h"
+#include "persistence/LoadDamage.h"
+#include "persistence/XmlFiles.h"
+#include "settings_view/ControlHandler.h"
+
+namespace mellox {
+
+// The XML log as opened. The text log needs none: each write appends to the file.
+struct ChatLogFile::Document {
+  // Another program's log, written whole at every write: the document and the
+  // element new lines go into.
+  pugi::xml_document document;
+  pugi::xml_node root;
+  // No file yet (or one that could not be read, which the save then refuses):
+  // the first write saves the plug-in's own layout whole, the next ones append.
+  bool fresh = false;
+  // Set while the file holds exactly this many bytes in the plug-in's own
+  // layout, ending in appendEnd: new lines then go in place of that end, and
+  // the file is never rewritten.
+  std::optional<std::uint64_t> appendSize;
+  // What follows the last whole line: the CR and the root's end tag, or a torn
+  // line the repair could not yet cut back.
+  std::string appendEnd;
+  // A log written whole keeps the encoding it was read in.
+  persistence::FileEncoding encoding;
+};
+
+namespace {
+
+constexpr const char* kStyleSheet = "type=\"text/xsl\" href=\"style/melloxlog.xsl\"";
+// Whole documents are kept as read: the style-sheet instruction, and the CR
+// and TAB texts between the lines, survive a load and save.
+constexpr unsigned kXmlParseFlags =
+    (pugi::parse_full | pugi::parse_ws_pcdata) & ~static_cast<unsigned>(pugi::parse_eol);
+
+// The colour text of a chat colour code; codes outside the table take the
+// colour own lines are shown in, as the view does.
+const std::string& HexColour(std::int32_t code) {
+  if (code < 0 || code >= static_cast<std::int32_t>(ChatColorHex.size())) code = 5;
+  return ChatColorHex[static_cast<std::size_t>(code)];
+}
+
+std::string LineTime(const LogItem& item) {
+  return vb::FormatDate(TimeModule::UnixToLocal(item.msgdate()), "General Date");
+}
+
+// Per line: CR TAB, the Message element, CR.
+void AppendMessages(pugi::xml_node root, const std::vector<const LogItem*>& lines) {
+  for (const LogItem* line : lines) {
+    const LogItem& item = *line;
+    root.append_child(pugi::node_pcdata).set_value("\r\t");
+    pugi::xml_node message = root.append_child("Message");
+    persistence::SetAttr(message, "type", item.msgtype());
+    message.append_attribute("color").set_value(HexColour(item.msgcolor()).c_str());
+    persistence::SetAttr(message, "tag", item.msgtag());
+    message.append_attribute("date").set_value(LineTime(item).c_str());
+    const std::string text = persistence::XmlSafe(item.message());
+    message.append_child(pugi::node_pcdata).set_value(text.c_str());
+    root.append_child(pugi::node_pcdata).set_value("\r");
+  }
+}
+
+// What follows the last whole line in a log of the plug-in's own.
+constexpr std::string_view kClose = "\r</Log>";
+
+// The bytes are exactly what writing the document whole gives. Compared as
+// the file's UTF-8, not as the game's text: a character the game's code page
+// lacks (a line another program added) is then no reason to rewrite the file
+// whole, which would lose it.
+bool IsOwnLayout(const pugi::xml_document& doc, const std::string& bytes) {
+  return persistence::SerializeRaw(doc) == bytes;
+}
+
+// Bytes the writer could have written, parsed as they are (no conversion to the game's text).
+bool ParseAsWritten(pugi::xml_document& doc, const std::string& bytes) {
+  return TextEncoding::IsValidUtf8(bytes) &&
+         doc.load_buffer(bytes.data(), bytes.size(), kXmlParseFlags, pugi::encoding_utf8) &&
+         doc.document_element();
+}
+
+// Reads length bytes at offset; false when the file has fewer.
+bool ReadAt(std::ifstream& in, std::uint64_t offset, std::uint64_t length, std::string& out) {
+  out.assign(static_cast<std::size_t>(length), '\0');
+  in.clear();
+  in.seekg(static_cast<std::streamoff>(offset));
+  return static_cast<bool>(in.read(out.data(), static_cast<std::streamsize>(length)));
+}
+
+// The end of a log as the plug-in writes it.
+struct OwnEnd {
+  std::uint64_t size = 0;
+  // The bytes after the last whole element (or after the root's start tag
+  // when there is none): kClose, or a line the writer was writing when it was
+  // torn off (the game stopped, or the disk filled up, while lines were appended).
+  std::string end;
+};
+
+// Only the head and the end of the file are read, so opening a long log costs
+// what opening a short one does: the head must be the one the writer starts a
+// log with, and the last whole element, followed by the end, as the writer
+// writes them. The lines in between were appended by the writer and are not
+// looked at. Nothing for any other file (which is then loaded whole).
+std::optional<OwnEnd> FindOwnEnd(const std::filesystem::path& path) {
+  static const std::string head = "<?xml-stylesheet " + std::string(kStyleSheet) + "?><Log>\r";
+  // The writer escapes '>' in texts and its attributes (numbers, colour,
+  // date) never hold one, so the last of these ends a whole element.
+  constexpr std::string_view kElementEnd = "</Message>";
+  constexpr std::string_view kEmptyEnd = "/>";
+  constexpr std::string_view kElementStart = "\r\t<Message ";
+  constexpr std::string_view kNext = "\r\r\t<Message type=\"";
+  // The window read from the end grows until it holds the last whole element;
+  // a line longer than the largest one is no chat line the writer wrote.
+  constexpr std::uint64_t kFirstWindow = 16 * 1024;
+  constexpr std::uint64_t kLargestWindow = 4 * 1024 * 1024;
+
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  in.seekg(0, std::ios::end);
+  const std::streamoff length = in.tellg();
+  if (length < static_cast<std::streamoff>(head.size())) return std::nullopt;
+  const auto size = static_cast<std::uint64_t>(length);
+  std::string tail;
+  if (!ReadAt(in, 0, head.size(), tail) || tail != head) return std::nullopt;
+
+  for (std::uint64_t window = kFirstWindow;; window *= 4) {
+    // A window that would stop inside the head takes the whole file.
+    const std::uint64_t from = size > window + head.size() ? size - window : 0;
+    if (!ReadAt(in, from, size - from, tail)) return std::nullopt;
+    const bool whole = from == 0;
+    const std::size_t body = whole ? head.size() : 0;
+    const bool larger = !whole && window < kLargestWindow;
+
+    std::size_t cut = 0;
+    const std::size_t closed = tail.rfind(kElementEnd);
+    if (closed != std::string::npos && closed >= body) cut = closed + kElementEnd.size();
+    const std::size_t empty = tail.rfind(kEmptyEnd);
+    if (empty != std::string::npos && empty >= body) cut = std::max(cut, empty + kEmptyEnd.size());
+    std::size_t start = std::string::npos;
+    if (cut != 0) {
+      start = tail.rfind(kElementStart, cut);
+      if (start == std::string::npos || start < std::max<std::size_t>(body, 1)) {
+        if (larger) continue;
+        return std::nullopt;
+      }
+    } else if (whole) {
+      // No element yet: right after the root's start tag.
+      cut = head.size() - 1;
+    } else if (larger) {
+      continue;
+    } else {
+      return std::nullopt;
+    }
+
+    // What follows a whole element: the CR and the root's end tag, or the
+    // next line's CR, CR TAB and element start, torn anywhere.
+    const std::string_view torn = std::string_view(tail).substr(cut);
+    const bool writerTail =
+        kClose.starts_with(torn) || (torn.size() < kNext.size() ? kNext.starts_with(torn) : torn.starts_with(kNext));
+    if (!writerTail) return std::nullopt;
+    if (start != std::string::npos) {
+      // The last element as the writer writes it, after the CR that ends the line before.
+      if (tail[start - 1] != '\r') return std::nullopt;
+      const std::string last = "<Log>\r" + tail.substr(start, cut - start) + std::string(kClose);
+      pugi::xml_document doc;
+      if (!ParseAsWritten(doc, last)) return std::nullopt;
+      if (!IsOwnLayout(doc, last)) {
+        // The writer gives a line without text an empty text, which a load
+        // drops: written with start and end tag, not self-closed.
+        pugi::xml_node message = doc.document_element().child("Message");
+        if (message.first_child() || !message.append_child(pugi::node_pcdata) || !IsOwnLayout(doc, last)) {
+          return std::nullopt;
+        }
+      }
+    }
+    return OwnEnd{size, std::string(torn)};
+  }
+}
+
+// What a text log needs before new lines so they start a line of their own:
+// one whose last line was torn off (a crash, an outside edit) keeps that line
+// as it is, and gets the line break it lacks.
+std::string TextLineBreakNeeded(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in) return {};
+  const std::streamoff size = in.tellg();
+  if (size <= 0) return {};
+  in.seekg(size - 1);
+  char last = '\n';
+  if (!in.get(last) || last == '\n') return {};
+  return last == '\r' ? "\n" : "\r\n";
+}
+
+}  // namespace
+
+namespace {
+
+constexpr const char* kClass = "LogHandler";
+
+// A new log of the plug-in's own before its first line, and its last bytes.
+const std::string& OwnHead() {
+  static const std::string head = "<?xml-stylesheet " + std::string(kStyleSheet) + "?><Log>\r";
+  return head;
+}
+constexpr std::string_view kRootEnd = "</Log>";
+
+// The forms a line is built in.
+constexpr char kAsText = 't';
+constexpr char kAsStampedText = 's';
+constexpr char kAsXml = 'x';
+
+// A refusing log is tried at every tick while little waits for it, and less
+// often the more there is, so a tick that must fail costs little on average
+// however much waits: one tick more for each such share of bytes, up to a
+// few seconds.
+constexpr std::uint64_t kBytesPerTickOfWait = 256 * 1024;
+constexpr std::uint64_t kLongestWait = 8;
+
+// Runs a step of the file side; true when it went through. A failure is
+// reported unless the log's run of refusals, which reported its first, is on.
+bool Try(const char* procedure, bool runOn, const std::function<void()>& step) {
+  if (!runOn) return Trap(procedure, kClass, step);
+  try {
+    step();
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+std::uint64_t TicksToWait(std::uint64_t bytes) {
+  return std::min<std::uint64_t>(1 + bytes / kBytesPerTickOfWait, kLongestWait);
+}
+
+// Lines in the order logged: a and b each in order.
+std::deque<ChatLogFile::Line> MergeInOrder(std::deque<ChatLogFile::Line> a, std::deque<ChatLogFile::Line> b) {
+  if (a.empty()) return b;
+  if (b.empty() || a.back().seq < b.front().seq) {
+    a.insert(a.end(), std::make_move_iterator(b.begin()), std::make_move_iterator(b.end()));
+    return a;
+  }
+  std::deque<ChatLogFile::Line> out;
+  std::merge(std::make_move_iterator(a.begin()), std::make_move_iterator(a.end()), std::make_move_iterator(b.begin()),
+             std::make_move_iterator(b.end()), std::back_inserter(out),
+             [](const ChatLogFile::Line& x, const ChatLogFile::Line& y) { return x.seq < y.seq; });
+  return out;
+}
+
+}  // namespace
+
+ChatLogFile::ChatLogFile(ChatLogFiles& owner, const std::string& folder, std::string name, bool xml)
+    : owner_(owner), folder_(folder), name_(std::move(name)), xml_(xml) {}
+
+ChatLogFile::~ChatLogFile() = default;
+
+std::string ChatLogFile::FileName() const { return name_ + (xml_ ? ".xml" : ".txt"); }
+
+std::filesystem::path ChatLogFile::PathOf(bool xml) const {
+  return std::filesystem::path(folder_ + name_ + (xml ? ".xml" : ".txt"));
+}
+
+std::filesystem::path ChatLogFile::Path() const { return PathOf(xml_); }
+
+void ChatLogFile::EnsureLogFolder(const std::string& folder) {
+  const std::filesystem::path path = std::filesystem::path(folder).parent_path();
+  // Only a whole path names the folder; anything else would land wherever
+  // the game happens to run from.
+  if (folder.empty() || !path.is_absolute()) {
+    Raise(76, "Path not found: the chat-log folder \"" + folder + "\" is not a full path");
+  }
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) return;
+  // One level only: the game's own folder is the game's to make.
+  std::filesystem::create_directory(path, ec);
+  if (ec || !std::filesystem::is_directory(path, ec)) {
+    Raise(76, "Path not found: the chat-log folder " + path.string() + " cannot be made");
+  }
+}
+
+void ChatLogFile::Open(const std::string& name, bool xml) {
+  if (name != name_ || xml != xml_) Close();
+  name_ = name;
+  xml_ = xml;
+  opened_ = false;
+  nextTry_ = 0;
+  // A reopen asked for by a line said while this log is written (a new day
+  // begun by a report) waits for the write to end.
+  if (writing_) return;
+  if (xml_) {
+    OpenXml();
+  } else {
+    MakeTextFile(true);
+  }
+}
+
+void ChatLogFile::Form(bool xml) {
+  if (xml == xml_) return;
+  Close();
+  xml_ = xml;
+}
+
+void ChatLogFile::Close() {
+  doc_.reset();
+  opened_ = false;
+}
+
+void ChatLogFile::MakeTextFile(bool linesGoThere) {
+  // Without a name there is no file (no stray ".txt").
+  if (name_.empty()) return;
+  const std::filesystem::path path = PathOf(false);
+  auto make = [&] {
+    EnsureLogFolder(folder_);
+    ReplaceFileEnd(path, "", "");
+  };
+  if (!linesGoThere) {
+    Trap("InitFileLog", kClass, make);
+    return;
+  }
+  const bool told = refusing_;
+  const bool made = Try("InitFileLog", told, make);
+  opened_ = made;
+  if (!made) {
+    Refused(told);
+  } else if (refusing_ && lines_.empty()) {
+    EndRun();
+  }
+}
+
+void ChatLogFile::Add(Line line) {
+  bytes_ += line.item.message().size();
+  lines_.push_back(std::move(line));
+}
+
+void ChatLogFile::Refused(bool told) {
+  if (told) return;
+  refusing_ = true;
+  owner_.Tell("The chat log file could not be written; its lines are kept and written as soon as it can be.");
+}
+
+void ChatLogFile::EndRun() {
+  refusing_ = false;
+  droppingTold_ = false;
+  std::string text = "The chat log file is written again.";
+  if (dropped_ > 0) {
+    text += dropped_ == 1 ? " One of the lines that waited for it was dropped."
+                          : " " + std::to_string(dropped_) + " of the lines that waited for it were dropped.";
+  }
+  dropped_ = 0;
+  owner_.Tell(text);
+}
+
+void ChatLogFile::Write(std::uint64_t tick, bool now) {
+  if (lines_.empty() || (!now && tick < nextTry_)) return;
+  // Taken out for the try: a line said meanwhile (a report is chat too) waits
+  // for the next one, behind these.
+  std::deque<Line> batch;
+  batch.swap(lines_);
+  const std::uint64_t batchBytes = bytes_;
+  bytes_ = 0;
+  const bool told = refusing_;
+  writing_ = true;
+  auto attempt = [&] {
+    if (xml_) {
+      WriteXml(batch);
+    } else {
+      WriteText(batch);
+    }
+  };
+  const bool written = Try("WriteFileLog", told, attempt);
+  writing_ = false;
+  if (!written) {
+    bytes_ += batchBytes;
+    lines_ = MergeInOrder(std::move(batch), std::move(lines_));
+    nextTry_ = tick + TicksToWait(bytes_);
+    Refused(told);
+    return;
+  }
+  nextTry_ = 0;
+  if (refusing_) EndRun();
+}
+
+void ChatLogFile::Limit(std::size_t limit) {
+  if (!refusing_ || lines_.size() <= limit) return;
+  const bool first = !droppingTold_;
+  while (lines_.size() > limit) {
+    bytes_ -= lines_.front().item.message().size();
+    lines_.pop_front();
+    ++dropped_;
+  }
+  droppingTold_ = true;
+  // Said after the count, as the message itself joins the lines.
+  if (first) owner_.Tell("The chat log file still cannot be written; the oldest of its waiting lines are being dropped.");
+}
+
+void ChatLogFile::Take(ChatLogFile& other) {
+  if (&other == this) return;
+  bytes_ += other.bytes_;
+  other.bytes_ = 0;
+  lines_ = MergeInOrder(std::move(lines_), std::exchange(other.lines_, {}));
+  dropped_ += std::exchange(other.dropped_, 0);
+  // A run the other told goes on here, and is told over when this file takes the lines.
+  refusing_ = refusing_ || std::exchange(other.refusing_, false);
+  droppingTold_ = droppingTold_ || std::exchange(other.droppingTold_, false);
+  nextTry_ = 0;
+}
+
+std::deque<ChatLogFile::Line> ChatLogFile::TakeLinesToKeep() {
+  std::deque<Line> kept;
+  for (Line& line : lines_) {
+    if (!line.notice) kept.push_back(std::move(line));
+  }
+  lines_.clear();
+  bytes_ = 0;
+  dropped_ = 0;
+  refusing_ = false;
+  droppingTold_ = false;
+  Close();
+  return kept;
+}
+
+const std::string& ChatLogFile::Rendered(Line& line, char as) {
+  if (line.renderedAs == as) return line.rendered;
+  const LogItem& item = line.item;
+  if (as == kAsXml) {
+    // Each line printed as in the whole document, so the file ends up with the
+    // very bytes a whole rewrite would give it.
+    pugi::xml_document scratch;
+    const LogItem* one = &item;
+    AppendMessages(scratch.append_child("Log"), {one});
+    std::string bytes = persistence::SerializeXml(scratch);
+    line.rendered = bytes.substr(std::string_view("<Log>").size(),
+                                 bytes.size() - std::string_view("<Log>").size() - kRootEnd.size());
+  } else {
+    line.rendered.clear();
+    if (as == kAsStampedText) line.rendered += "<" + LineTime(item) + "> ";
+    line.rendered += item.message();
+    line.rendered += "\r\n";
+  }
+  line.renderedAs = as;
+  return line.rendered;
+}
+
+void ChatLogFile::WriteText(std::deque<Line>& batch) {
+  if (!ControlHandlerInstance) Raise(91);
+  const char as = ControlHandlerInstance->ChatLogTimestamp->CheckedGet() ? kAsStampedText : kAsText;
+  std::string block;
+  for (Line& line : batch) block += Rendered(line, as);
+  EnsureLogFolder(folder_);
+  const std::filesystem::path path = Path();
+  ReplaceFileEnd(path, "", TextLineBreakNeeded(path) + block);
+}
+
+void ChatLogFile::OpenXml() {
+  doc_ = std::make_unique<Document>();
+  opened_ = true;
+  Document& d = *doc_;
+  const std::filesystem::path path = Path();
+  // Missing and unreadable files are left to the whole-document load below.
+  if (std::optional<OwnEnd> own = FindOwnEnd(path)) {
+    d.appendSize = own->size;
+    d.appendEnd = std::move(own->end);
+    if (d.appendEnd != kClose) {
+      Hub::wtcw_error(path.filename().string() +
+                      " ended in the middle of a line; it was cut back to its last whole line and closed.");
+      try {
+        if (const std::optional<std::uint64_t> size = ReplaceFileEnd(path, d.appendEnd, kClose, d.appendSize)) {
+          d.appendSize = *size;
+          d.appendEnd = kClose;
+        }
+      } catch (const VBError&) {
+        // The next lines take the torn line's place instead.
+      }
+    }
+    return;
+  }
+
+  pugi::xml_document& doc = d.document;
+  std::string bytes;
+  // A file that does not parse is moved aside (and the user told) rather
+  // than replaced; one that cannot be read is kept from being saved over.
+  if (persistence::LoadXmlFile(path, doc, pugi::parse_default, &bytes) == persistence::LoadOutcome::Loaded) {
+    // Read again from the bytes as loaded, keeping the texts between the
+    // lines; the texts that read had to repair are the ones the file loses.
+    pugi::xml_document whole;
+    persistence::TextRepairs repairs;
+    if (persistence::ParseXml(bytes, whole, kXmlParseFlags, &repairs) && whole.document_element()) {
+      doc.reset(whole);
+      persistence::TakeTextRepairs(path);
+      persistence::AddTextRepairs(path, repairs);
+    }
+    d.encoding = persistence::EncodingToWrite(bytes);
+    // Told now; the file as it is gets kept aside before it is written over.
+    LoadDamage(path, std::move(bytes), kClass).Finish();
+  } else {
+    doc.reset();
+  }
+  d.root = doc.document_element();
+  if (d.root) return;
+  if (!doc.first_child()) {
+    d.fresh = true;
+    return;
+  }
+  // Something that is no log (no root element): the log's root goes beside it.
+  d.root = doc.append_child("Log");
+  pugi::xml_node style = doc.prepend_child(pugi::node_pi);
+  style.set_name("xml-stylesheet");
+  style.set_value(kStyleSheet);
+  d.root.append_child(pugi::node_pcdata).set_value("\r");
+}
+
+void ChatLogFile::WriteXml(std::deque<Line>& batch) {
+  if (!opened_ || !doc_) OpenXml();
+  std::string messages;
+  for (Line& line : batch) messages += Rendered(line, kAsXml);
+  Document& d = *doc_;
+  if (d.appendSize && AppendXml(messages)) return;
+  if (d.appendSize) {
+    // The file is no longer as last written (edited, replaced, or an end a
+    // failed write could not put back): it is read again, and repaired.
+    OpenXml();
+    if (doc_->appendSize) {
+      if (AppendXml(messages)) return;
+      Raise(75, "Path/File access error: " + Path().string() + " changed while it was written");
+    }
+  }
+  Document& now = *doc_;
+  if (now.fresh) {
+    // The plug-in's own layout, saved whole the first time; appended to after.
+    const std::string bytes = OwnHead() + messages + std::string(kRootEnd);
+    EnsureLogFolder(folder_);
+    persistence::SaveXmlFile(Path(), bytes);
+    now.fresh = false;
+    now.appendSize = bytes.size();
+    now.appendEnd = kClose;
+    return;
+  }
+  pugi::xml_node root = now.root;
+  const pugi::xml_node before = root.last_child();
+  std::vector<const LogItem*> items;
+  items.reserve(batch.size());
+  for (const Line& line : batch) items.push_back(&line.item);
+  AppendMessages(root, items);
+  const std::string bytes = persistence::SerializeXml(now.document, now.encoding);
+  try {
+    EnsureLogFolder(folder_);
+    persistence::SaveXmlFile(Path(), bytes);
+  } catch (...) {
+    // The lines stay waiting for the next try, so they leave the document again.
+    while (root.last_child() != before) root.remove_child(root.last_child());
+    throw;
+  }
+}
+
+bool ChatLogFile::AppendXml(const std::string& messages) {
+  Document& d = *doc_;
+  // The CR after the last whole line, then the new lines and the root's end.
+  const std::string bytes = "\r" + messages + std::string(kRootEnd);
+  const std::optional<std::uint64_t> size = ReplaceFileEnd(Path(), d.appendEnd, bytes, d.appendSize);
+  if (!size) return false;
+  d.appendSize = *size;
+  d.appendEnd = kClose;
+  return true;
+}
+
+}  // namespace mellox

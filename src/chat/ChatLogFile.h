@@ -1,0 +1,115 @@
+// One chat log: a name the log command gave, or the automatic log of a server
+// and character (which keeps its lines through the by-date box and the move
+// to a new day). It owns the lines waiting for it and the file they go to,
+// holds that file open, and keeps its own run of refusals, its count of
+// dropped lines and what it told of them, so that no log's faults are told
+// for another and no tick rereads a file that stays open.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "chat/LogItem.h"
+
+namespace mellox {
+
+class ChatLogFiles;
+
+class ChatLogFile {
+ public:
+  struct Line {
+    LogItem item;
+    // The order lines were logged in, across every log.
+    std::uint64_t seq = 0;
+    // Said by the file side itself about its files: written like any line,
+    // but not kept for the next login nor counted among the player's lines.
+    bool notice = false;
+    // The line as the file last wanted it (see Rendered); built once per form.
+    std::string rendered;
+    char renderedAs = 0;
+  };
+
+  // folder: the log folder (the handler's LogPath, read at each use).
+  ChatLogFile(ChatLogFiles& owner, const std::string& folder, std::string name, bool xml);
+  ~ChatLogFile();
+  ChatLogFile(const ChatLogFile&) = delete;
+  ChatLogFile& operator=(const ChatLogFile&) = delete;
+
+  const std::string& Name() const { return name_; }
+  bool Xml() const { return xml_; }
+  // "name.txt" or "name.xml".
+  std::string FileName() const;
+  const std::deque<Line>& Lines() const { return lines_; }
+  bool Idle() const { return lines_.empty(); }
+
+  // Points the log at the file of that name and form and opens it at once:
+  // an XML log is read (what it holds that cannot be used is told now, once),
+  // a text log's file is made. Its waiting lines go there, tried at the next tick.
+  void Open(const std::string& name, bool xml);
+  // The form the XML box chose, for the log being written: a change (a
+  // settings load) opens the file of the other form at the next write.
+  void Form(bool xml);
+  // Makes the text file of the log's name. When it is where the lines go, a
+  // failure begins the log's run of refusals and a success ends one no line
+  // waits for; otherwise a failure is only reported.
+  void MakeTextFile(bool linesGoThere);
+  // Lets go of an XML document while no line waits for the log.
+  void Close();
+
+  void Add(Line line);
+  // Writes the waiting lines in one go when a try is due (at once when now):
+  // a refusal keeps them and begins the run (reported and told once), and
+  // puts off the next try by the size of what waits; a log that takes them
+  // ends its run.
+  void Write(std::uint64_t tick, bool now);
+  // While the log refuses: drops its oldest lines beyond the limit, counts them
+  // and tells the first drop of the run.
+  void Limit(std::size_t limit);
+  // Takes another log's lines, dropped count and run: the two are one file now.
+  void Take(ChatLogFile& other);
+  // The player's lines still waiting (the log's notices are left out) and the
+  // lines dropped, for the logoff to keep and tell; the log is empty after.
+  std::deque<Line> TakeLinesToKeep();
+  std::int64_t Dropped() const { return dropped_; }
+
+  // Makes the log folder (one level) when missing; raises 76 when it cannot be
+  // used or is not a whole path.
+  static void EnsureLogFolder(const std::string& folder);
+
+ private:
+  struct Document;
+  std::filesystem::path Path() const;
+  std::filesystem::path PathOf(bool xml) const;
+  void Refused(bool told);
+  void EndRun();
+  // The try itself: raises what the file system raised.
+  void WriteText(std::deque<Line>& batch);
+  void WriteXml(std::deque<Line>& batch);
+  bool AppendXml(const std::string& messages);
+  void OpenXml();
+  // The bytes of a line as the form wants them, built at most once per form.
+  static const std::string& Rendered(Line& line, char as);
+
+  ChatLogFiles& owner_;
+  const std::string& folder_;
+  std::string name_;
+  bool xml_ = false;
+  std::deque<Line> lines_;
+  // Bytes of the messages waiting: what puts off the tries of a refusing log.
+  std::uint64_t bytes_ = 0;
+  // A try is due at this tick or later (0: at once).
+  std::uint64_t nextTry_ = 0;
+  // The file is open in the log's form (the XML document read).
+  bool opened_ = false;
+  // A write is under way: an open asked for meanwhile waits for the next one.
+  bool writing_ = false;
+  bool refusing_ = false;
+  bool droppingTold_ = false;
+  std::int64_t dropped_ = 0;
+  std::unique_ptr<Document> doc_;
+};
+
+}  // namespace mellox
