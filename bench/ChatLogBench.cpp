@@ -2,11 +2,16 @@
 // 1,000 and of 100,000 lines already in the file, and opening a log of the
 // plug-in's own of 10,000 and of 1,000,000 lines (as at login). Only the new
 // lines are written and only the head and end of a log are read, so neither
-// should grow with the file.
+// should grow with the file. Then ticks while logs refuse their lines (a full
+// disk): one log or a hundred with 10,000 lines waiting in all, an XML log
+// with 100,000, and a log written beside another program's XML log whose
+// save is refused. A tick's cost grows with the new lines and the logs, not
+// with what waits times the logs.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +19,8 @@
 #include <map>
 #include <memory>
 #include <new>
+#include <optional>
+#include <string_view>
 #include <string>
 
 #include <pugixml.hpp>
@@ -221,5 +228,109 @@ void BM_XmlChatLogOpen(benchmark::State& state) {
   host->UnloadPlugin();
 }
 BENCHMARK(BM_XmlChatLogOpen)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+
+// A plug-in with a view, its log folder in a fresh home, removed at the end.
+class LogBench {
+ public:
+  LogBench() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "mellox-bench-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) std::abort();
+    home_ = pattern;
+    host_ = std::make_unique<sim::SimHost>(sim::SimOptions{home_, MELLOX_DATA_DIR});
+    host_->LoadPlugin(std::make_unique<APluginCore>());
+    ControlHandlerInstance->Init_Lists({"1", "0"});
+    PluginActive = true;
+  }
+  ~LogBench() {
+    SetWriteRoomForTesting(std::nullopt);
+    SetAtomicWriteFaultForTesting(nullptr);
+    PluginActive = false;
+    host_->UnloadPlugin();
+    host_.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(home_, ec);
+  }
+  LogBench(const LogBench&) = delete;
+  LogBench& operator=(const LogBench&) = delete;
+  LogHandler& Log() { return *LogHandlerInstance; }
+  // Names a log and queues that many lines for it.
+  void Fill(const std::string& name, int lines, int& next) {
+    Log().FileLogging(false);
+    Log().logfile(name);
+    Log().FileLogging(true);
+    Queue(lines, next);
+  }
+  // The timed ticks, each after 10 more lines for the log named last.
+  void Ticks(benchmark::State& state, int& next) {
+    for (auto _ : state) {
+      state.PauseTiming();
+      Queue(kLinesPerTick, next);
+      state.ResumeTiming();
+      Log().WriteFileLog();
+    }
+    state.counters["waiting"] = static_cast<double>(Log().FileQueue().size());
+  }
+
+ private:
+  std::filesystem::path home_;
+  std::unique_ptr<sim::SimHost> host_;
+};
+
+// A full disk: N text logs refuse the 10,000 lines that wait for them in all,
+// and a tick queues 10 more for the last.
+void BM_RefusingChatLogTick(benchmark::State& state) {
+  const auto logs = static_cast<int>(state.range(0));
+  LogBench bench;
+  SetWriteRoomForTesting(0);
+  int next = 0;
+  for (int i = 0; i < logs; ++i) bench.Fill("Refused" + std::to_string(i), 10000 / logs, next);
+  bench.Log().WriteFileLog();
+  bench.Ticks(state, next);
+  state.counters["logs"] = logs;
+}
+BENCHMARK(BM_RefusingChatLogTick)->Arg(1)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+// A full disk: one XML log refuses the 100,000 lines that wait for it (the
+// line limit raised to keep them), and a tick queues 10 more.
+void BM_RefusingXmlChatLogTick(benchmark::State& state) {
+  LogBench bench;
+  ControlHandlerInstance->ChatLogXML->CheckedLet(true);
+  bench.Log().MaxLines(100000);
+  SetWriteRoomForTesting(0);
+  int next = 0;
+  bench.Fill("RefusedXml", 100000, next);
+  bench.Log().WriteFileLog();
+  bench.Ticks(state, next);
+}
+BENCHMARK(BM_RefusingXmlChatLogTick)->Unit(benchmark::kMicrosecond);
+
+// An XML log of the plug-in's own takes 10 lines a tick while another
+// program's XML log of 10,000 lines (written whole) waits with a line its
+// saves are refused: the waiting log stays open, not read again each tick.
+void BM_XmlChatLogTickBesideAWaitingLog(benchmark::State& state) {
+  LogBench bench;
+  ControlHandlerInstance->ChatLogXML->CheckedLet(true);
+  std::string other = "<Chats>\r";
+  for (int i = 0; i < 10000; ++i) {
+    other += "\t<Message type=\"2\">Bob says, \"a line another program wrote, number " + std::to_string(i) +
+             "\"</Message>\r";
+  }
+  other += "</Chats>";
+  WriteFileAtomic(std::filesystem::path(bench.Log().LogPath()) / "Other.xml", other);
+  int next = 0;
+  // Whole saves fail; appends to a log of the plug-in's own go through.
+  auto refuseWholeSaves = [](bool refuse) {
+    SetAtomicWriteFaultForTesting([refuse](std::string_view stage) { return refuse && stage == "rename" ? ENOSPC : 0; });
+  };
+  refuseWholeSaves(true);
+  bench.Fill("Other", 1, next);
+  bench.Log().WriteFileLog();
+  refuseWholeSaves(false);
+  bench.Fill("Written", 1, next);
+  bench.Log().WriteFileLog();
+  refuseWholeSaves(true);
+  bench.Ticks(state, next);
+}
+BENCHMARK(BM_XmlChatLogTickBesideAWaitingLog)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

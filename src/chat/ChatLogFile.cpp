@@ -44,6 +44,8 @@ struct ChatLogFile::Document {
   std::string appendEnd;
   // A log written whole keeps the encoding it was read in.
   persistence::FileEncoding encoding;
+  // The bytes such a log has on disk: what every try writes besides the lines.
+  std::uint64_t wholeBytes = 0;
 };
 
 namespace {
@@ -391,11 +393,10 @@ void ChatLogFile::Write(std::uint64_t tick, bool now) {
   if (!written) {
     bytes_ += batchBytes;
     lines_ = MergeInOrder(std::move(batch), std::move(lines_));
-    nextTry_ = tick + TicksToWait(bytes_);
+    nextTry_ = tick + TicksToWait(bytes_ + (doc_ ? doc_->wholeBytes : 0));
     Refused(told);
     return;
   }
-  nextTry_ = 0;
   if (refusing_) EndRun();
 }
 
@@ -414,14 +415,12 @@ void ChatLogFile::Limit(std::size_t limit) {
 
 void ChatLogFile::Take(ChatLogFile& other) {
   if (&other == this) return;
-  bytes_ += other.bytes_;
-  other.bytes_ = 0;
+  bytes_ += std::exchange(other.bytes_, 0);
   lines_ = MergeInOrder(std::move(lines_), std::exchange(other.lines_, {}));
-  dropped_ += std::exchange(other.dropped_, 0);
+  dropped_ += other.dropped_;
   // A run the other told goes on here, and is told over when this file takes the lines.
-  refusing_ = refusing_ || std::exchange(other.refusing_, false);
-  droppingTold_ = droppingTold_ || std::exchange(other.droppingTold_, false);
-  nextTry_ = 0;
+  refusing_ = refusing_ || other.refusing_;
+  droppingTold_ = droppingTold_ || other.droppingTold_;
 }
 
 std::deque<ChatLogFile::Line> ChatLogFile::TakeLinesToKeep() {
@@ -431,10 +430,6 @@ std::deque<ChatLogFile::Line> ChatLogFile::TakeLinesToKeep() {
   }
   lines_.clear();
   bytes_ = 0;
-  dropped_ = 0;
-  refusing_ = false;
-  droppingTold_ = false;
-  Close();
   return kept;
 }
 
@@ -509,6 +504,7 @@ void ChatLogFile::OpenXml() {
       persistence::AddTextRepairs(path, repairs);
     }
     d.encoding = persistence::EncodingToWrite(bytes);
+    d.wholeBytes = bytes.size();
     // Told now; the file as it is gets kept aside before it is written over.
     LoadDamage(path, std::move(bytes), kClass).Finish();
   } else {
@@ -569,6 +565,7 @@ void ChatLogFile::WriteXml(std::deque<Line>& batch) {
     while (root.last_child() != before) root.remove_child(root.last_child());
     throw;
   }
+  now.wholeBytes = bytes.size();
 }
 
 bool ChatLogFile::AppendXml(const std::string& messages) {

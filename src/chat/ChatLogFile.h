@@ -68,10 +68,11 @@ class ChatLogFile {
   // While the log refuses: drops its oldest lines beyond the limit, counts them
   // and tells the first drop of the run.
   void Limit(std::size_t limit);
-  // Takes another log's lines, dropped count and run: the two are one file now.
+  // Takes another log's lines, dropped count and run: the two are one file
+  // now (the other, left without lines, goes at the next sweep).
   void Take(ChatLogFile& other);
-  // The player's lines still waiting (the log's notices are left out) and the
-  // lines dropped, for the logoff to keep and tell; the log is empty after.
+  // The player's lines still waiting (the log's notices are left out), for
+  // the logoff to keep; the log ends with the login.
   std::deque<Line> TakeLinesToKeep();
   std::int64_t Dropped() const { return dropped_; }
 

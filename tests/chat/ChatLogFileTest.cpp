@@ -200,6 +200,29 @@ TEST_F(ChatLogFileTest, AnExistingXmlLogIsAppendedToAndAnUnreadableOneKeptAside)
       EXPECT_TRUE(SaidSince(mark, "Alpha_Bob.xml could not be read and was kept as Alpha_Bob.xml.corrupt"));
     }
   }
+  // A log that cannot be read (a folder in its place) and one with a text the
+  // game cannot hold are each told once when opened, not at every second
+  // that another XML log is written while the first one's line waits.
+  Fresh();
+  C().ChatLogXML->CheckedLet(true);
+  fs::create_directories(Logs() / "bar.xml");
+  std::ofstream(Logs() / "foo.xml", std::ios::binary) << "<Chats>\r<Message>\xC4\x80</Message></Chats>";
+  host->TypeText("/x log bar");
+  Say("for bar");
+  Tick();
+  host->TypeText("/x log");
+  host->TypeText("/x log foo");
+  for (int i = 0; i < 4; ++i) {
+    Say("for foo");
+    Tick();
+  }
+  EXPECT_EQ(CountSince(0, "Could not read bar.xml"), 1u);
+  EXPECT_EQ(CountSince(0, "Loading foo.xml found 1 fault"), 1u);
+  EXPECT_EQ(CountSince(0, "The chat log file could not be written"), 1u);
+  EXPECT_EQ(std::count(errors.begin(), errors.end(), "LogHandler.WriteFileLog #75"), 1);
+  EXPECT_EQ(CountSince(0, "could not be written to"), 0u);
+  host->Character().RaiseLogoff();
+  EXPECT_TRUE(Said("One line of the chat log could not be written to bar.xml; it is kept"));
 }
 
 TEST_F(ChatLogFileTest, AnXmlLogKeepsTheEncodingItDeclaresOverLogins) {
@@ -371,6 +394,24 @@ TEST_F(ChatLogFileTest, AFolderThatFailsAndRecoversGetsEveryLineOnceInOrder) {
   EXPECT_EQ(CountSince(0, "The chat log file could not be written"), 2u);
   EXPECT_EQ(CountSince(0, "The chat log file is written again."), 0u);
   EXPECT_EQ(errors, (std::vector<std::string>{"LogHandler.InitFileLog #76", "LogHandler.WriteFileLog #76"}));
+  // The plug-in's notice of a refusal is written with the log's lines but
+  // not kept for the next login: each login that still finds the disk full
+  // keeps the player's one line, however often it was told.
+  Fresh();
+  Check("Chat_Log_Auto", true);
+  SetWriteRoomForTesting(0);
+  Say("kept");
+  for (int login = 0; login < 3; ++login) {
+    Tick();
+    const auto mark = Mark();
+    host->Character().RaiseLogoff();
+    EXPECT_TRUE(SaidSince(mark, "One line of the chat log could not be written to Alpha_Bob.txt; it is kept")) << login;
+    Login();
+  }
+  SetWriteRoomForTesting(std::nullopt);
+  Tick();
+  Tick();
+  ExpectOnceInOrder(ReadText(Logs() / "Alpha_Bob.txt"), {"\"kept\""});
   // A folder that is not a full path would land wherever the game runs from.
   Fresh();
   L().LogPath("relative-logs/");
@@ -447,6 +488,40 @@ TEST_F(ChatLogFileTest, WhileWritesFailTheQueueKeepsItsNewestLinesAndCountsTheRe
   EXPECT_TRUE(SaidSince(mark, "10000 lines of the chat log could not be written to Alpha_Bob.txt; they are kept for "
                               "this character's next login."));
   EXPECT_TRUE(SaidSince(mark, "One line of the chat log could not be written to Alpha_Bob.txt and is lost."));
+  // What a login dropped ends with it: the next logoff tells only its own.
+  Login();
+  Tick();
+  const auto next = Mark();
+  host->Character().RaiseLogoff();
+  EXPECT_TRUE(SaidSince(next, "10000 lines of the chat log could not be written to Alpha_Bob.txt; they are kept"));
+  EXPECT_FALSE(SaidSince(next, "lost.")) << Since(next).back();
+
+  // The automatic log taking the name of a log that waits (the by-date box)
+  // makes the two one, whose dropped lines are counted on and told once; a
+  // switch tries at once, however long so much waiting would put a try off.
+  Fresh();
+  for (const std::int32_t row : {17, 18}) C().ChatLogOptions->DataLet(4, row, 0, false);
+  Check("Chat_Log_Auto", true);
+  SetWriteRoomForTesting(0);
+  Check("Chat_Log_By_Date", true);
+  Say("first");
+  Tick();
+  host->TypeText("/x log");
+  host->TypeText("/x log foo");
+  Check("Chat_Log_By_Date", false);
+  const std::string pad(40, '.');
+  for (int i = 0; i < 10100; ++i) L().AddToLog("line " + std::to_string(i) + pad, 2, 1);
+  Tick();
+  Check("Chat_Log_By_Date", true);
+  Tick();
+  SetWriteRoomForTesting(std::nullopt);
+  Check("Chat_Log_XML", true);
+  Tick();
+  const std::string dated = ReadText(Logs() / "Alpha_Bob_2026-12-08.xml");
+  ExpectOnceInOrder(dated, {"line 100.", "line 10099."});
+  EXPECT_EQ(dated.find("first"), std::string::npos);
+  EXPECT_EQ(CountSince(0, "the oldest of its waiting lines are being dropped"), 1u);
+  EXPECT_TRUE(Said("The chat log file is written again. 101 of the lines that waited for it were dropped."));
 }
 
 TEST_F(ChatLogFileTest, AFullDiskMidWriteLeavesTheFileAsItWasAndTheLinesFollowOnce) {
@@ -545,6 +620,20 @@ TEST_F(ChatLogFileTest, TheBoxesOpenTheLogInItsOwnFormOnly) {
   EXPECT_EQ(ReadText(Logs() / "Alpha_Bob.xml").find("four"), std::string::npos);
   ExpectOnceInOrder(ReadText(Logs() / "Alpha_Bob.txt"), {"Al says, \"four\"\r\n", "Al says, \"five\"\r\n"});
   EXPECT_TRUE(errors.empty()) << errors.front();
+  // In the XML form that text file is no file of the log's: a folder in its
+  // place is reported at each reload, and no line is told refused.
+  C().ChatLogAuto->CheckedLet(true);
+  Check("Chat_Log_XML", true);
+  fs::remove(Logs() / "Alpha_Bob.txt");
+  fs::create_directory(Logs() / "Alpha_Bob.txt");
+  const auto reload = Mark();
+  host->View()->Get<sim::SimPushButton>("Reload_Settings").UserPress();
+  Say("six");
+  Tick();
+  EXPECT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors.front().rfind("LogHandler.InitFileLog #", 0), 0u) << errors.front();
+  EXPECT_FALSE(SaidSince(reload, "could not be written"));
+  EXPECT_NE(ReadText(Logs() / "Alpha_Bob.xml").find("six"), std::string::npos);
 }
 
 TEST_F(ChatLogFileTest, ATornLastLineIsCutBackAtOpenWhereverTheWriteStopped) {
@@ -762,6 +851,33 @@ TEST_F(ChatLogFileTest, TheFirstLineOfANewDayMovesQueuedLinesToItsFile) {
   EXPECT_EQ(LogFiles(), (std::set<std::string>{"Alpha_Bob_2026-12-08.txt", "Alpha_Bob_2026-12-09.txt"}));
   EXPECT_EQ(ReadText(Logs() / "Alpha_Bob_2026-12-08.txt"), "");
   EXPECT_EQ(ReadText(Logs() / "Alpha_Bob_2026-12-09.txt"), "Al says, \"late\"\r\nAl says, \"early\"\r\n");
+  // On a full disk the run of refusals goes along with the lines, and ends
+  // once the new day's file takes them; a named log's line waiting meanwhile
+  // stays its own.
+  SetWriteRoomForTesting(0);
+  host->TypeText("/x log");
+  host->TypeText("/x log foo");
+  Say("for foo");
+  Tick();
+  host->TypeText("/x log");
+  Check("Chat_Log_Auto", false);
+  Check("Chat_Log_Auto", true);
+  host->Clock().SetLocalDate(sim::SimClock::MakeDate(2026, 12, 9, 23, 59, 40));
+  Say("before midnight");
+  Tick();
+  host->Clock().SetLocalDate(sim::SimClock::MakeDate(2026, 12, 10, 0, 0, 5));
+  Say("after midnight");
+  Tick();
+  EXPECT_EQ(L().logfile(), "Alpha_Bob_2026-12-10");
+  SetWriteRoomForTesting(std::nullopt);
+  Tick();
+  Tick();
+  ExpectOnceInOrder(ReadText(Logs() / "Alpha_Bob_2026-12-10.txt"), {"before midnight", "after midnight"});
+  ExpectOnceInOrder(ReadText(Logs() / "foo.txt"), {"for foo", "could not be written"});
+  EXPECT_EQ(ReadText(Logs() / "Alpha_Bob_2026-12-09.txt").find("midnight"), std::string::npos);
+  EXPECT_EQ(CountSince(0, "The chat log file could not be written"), 2u);
+  EXPECT_EQ(CountSince(0, "The chat log file is written again."), 2u);
+  EXPECT_EQ(std::count(errors.begin(), errors.end(), "LogHandler.WriteFileLog #61"), 2);
 }
 
 TEST_F(ChatLogFileTest, SwitchingFormStoppingAndTerminatingLoseNoLine) {
