@@ -650,6 +650,22 @@ TEST_F(DataFileTest, CompanionLinesThatWereNotAllReadAreKeptAside) {
   EXPECT_EQ(relog("<Mellox>\r\t<Global enabled=\"False\"/>\r</Mellox>", corpseLines), corpseLines);
   EXPECT_TRUE(Told("Mellox_Data_Alpha_Bob.lines holds corpses that its data file lacks"));
   EXPECT_EQ(relog("<Mellox>\r\t<Global enabled=\"False\"/>\r\t" + corpse + "\r</Mellox>", corpseLines), "");
+  // A container nested in that line adds to it: a corpse held only there
+  // counts as well. What the load does not read (a line inside another) is
+  // held by no data file.
+  const std::string nestedCorpse =
+      "<Base size=\"1\" digest=\"0000000000000000\"/>\n<Corpses><Corpses>" + corpse + "</Corpses></Corpses>\n";
+  EXPECT_EQ(relog("<Mellox>\r\t<Global enabled=\"False\"/>\r</Mellox>", nestedCorpse), nestedCorpse);
+  EXPECT_EQ(relog("<Mellox>\r\t<Global enabled=\"False\"/>\r\t" + corpse + "\r</Mellox>", nestedCorpse), "");
+  const std::string inside =
+      "<Base size=\"1\" digest=\"0000000000000000\"/>\n<Global enabled=\"False\"><Log message=\"inside\"/></Global>\n";
+  const std::size_t toldBefore = host_->Output().size();
+  EXPECT_EQ(relog("<Mellox>\r\t<Global enabled=\"False\"/>\r</Mellox>", inside), inside);
+  EXPECT_TRUE(std::any_of(host_->Output().begin() + static_cast<std::ptrdiff_t>(toldBefore), host_->Output().end(),
+                          [](const std::string& line) {
+                            return line.find("Mellox_Data_Alpha_Bob.lines holds chat-log lines that its data file "
+                                             "lacks") != std::string::npos;
+                          }));
   // So is the global-settings choice.
   const std::string globalLines = "<Base size=\"1\" digest=\"0000000000000000\"/>\n<Global enabled=\"True\"/>\n";
   EXPECT_EQ(relog("<Mellox>\r\t<Global enabled=\"False\"/>\r</Mellox>", globalLines), globalLines);
