@@ -411,21 +411,19 @@ TEST_F(DataFileTest, EveryStoredElementIsReadOnceHoweverItIsPacked) {
       ++logs;
     EXPECT_EQ(logs, messages.size());
     EXPECT_FALSE(fs::exists(DataFile::LinesPath()));
-    if (wrapped) {
-      EXPECT_EQ(Slurp(dataAside), data);
-      EXPECT_TRUE(Reported("Data_Load", "A root named Log holds elements"));
-      EXPECT_TRUE(Told("Loading Mellox_Data_Alpha_Bob.xml found"));
-    } else {
-      EXPECT_FALSE(fs::exists(dataAside));
-    }
-    // The companion goes only once all of it was read, or kept aside.
-    if (unread) {
-      EXPECT_EQ(Slurp(linesAside), companion);
-      EXPECT_TRUE(Reported("Data_Load", "inside another that is not read"));
-      EXPECT_TRUE(Told("Loading Mellox_Data_Alpha_Bob.lines found"));
-    } else {
-      EXPECT_FALSE(fs::exists(linesAside));
-    }
+    // A file told damaged is kept aside as it was read; no other is copied.
+    // So the companion goes only once all of it was read, or kept.
+    auto keptAside = [&](bool damaged, const fs::path& aside, const std::string& bytes, const std::string& fault) {
+      if (!damaged) {
+        EXPECT_FALSE(fs::exists(aside));
+        return;
+      }
+      EXPECT_EQ(Slurp(aside), bytes);
+      EXPECT_TRUE(Reported("Data_Load", fault));
+      EXPECT_TRUE(Told("Loading " + fs::path(aside).replace_extension().filename().string() + " found"));
+    };
+    keptAside(wrapped, dataAside, data, "A root named Log holds elements");
+    keptAside(unread, linesAside, companion, "inside another that is not read");
     if (!wrapped && !unread) {
       EXPECT_TRUE(reports.empty());
       EXPECT_EQ(host_->Output().size(), said);
