@@ -1,6 +1,8 @@
 #include "persistence/StoredElements.h"
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace mellox {
 
@@ -40,6 +42,11 @@ void Visit(pugi::xml_node top, F&& visit) {
   top.traverse(walker);
 }
 
+// The names of the elements the data file holds, one a stored line.
+bool IsLineName(std::string_view name) {
+  return name == "Global" || name == "Corpse" || name == "Item_Spell" || name == "Log";
+}
+
 bool HoldsElements(pugi::xml_node node) {
   return static_cast<bool>(node.find_child([](pugi::xml_node n) { return n.type() == pugi::node_element; }));
 }
@@ -47,10 +54,6 @@ bool HoldsElements(pugi::xml_node node) {
 }  // namespace
 
 StoredElements::StoredElements(Source source) : source_(source), read_(document_.append_child("Stored")) {}
-
-bool StoredElements::IsLineName(std::string_view name) {
-  return name == "Global" || name == "Corpse" || name == "Item_Spell" || name == "Log";
-}
 
 void StoredElements::Add(pugi::xml_node document) {
   // Counted apart from the reading, so that an element it misses shows.
@@ -70,8 +73,10 @@ void StoredElements::Add(pugi::xml_node document) {
 
 StoredElements::Place StoredElements::PlaceOf(Place parent, pugi::xml_node element) {
   const std::string_view name = element.name();
-  const Container* container = name == kCorpses.name ? &kCorpses : name == kItemSpells.name ? &kItemSpells : nullptr;
-  const auto inside = [](const Container& c) { return &c == &kCorpses ? Place::InCorpses : Place::InItemSpells; };
+  // Where what a container of this name holds stands; none for another name.
+  const std::optional<Place> container = name == kCorpses.name      ? std::optional(Place::InCorpses)
+                                         : name == kItemSpells.name ? std::optional(Place::InItemSpells)
+                                                                    : std::nullopt;
   switch (parent) {
     case Place::Roots:
       if (HoldsElements(element)) {
@@ -91,7 +96,7 @@ StoredElements::Place StoredElements::PlaceOf(Place parent, pugi::xml_node eleme
       if (IsLineName(name)) return Take(element);
       if (container) {
         ++taken_;
-        return inside(*container);
+        return *container;
       }
       break;
     case Place::LineTop:
@@ -99,7 +104,7 @@ StoredElements::Place StoredElements::PlaceOf(Place parent, pugi::xml_node eleme
       if (container) {
         ++taken_;
         StandIn(name);
-        return inside(*container);
+        return *container;
       }
       break;
     case Place::InCorpses:

@@ -20,8 +20,8 @@ class StoredElements {
   enum class Source {
     // Every root is read: one that holds elements for them (its own name is
     // not checked), one that holds none as an element in its own right.
-    // Unknown elements, and elements inside a line's element or inside a
-    // container of another kind, are passed over: the rewrite drops them.
+    // Unknown elements, elements inside a line's element and those of
+    // another kind inside a container are passed over: the rewrite drops them.
     DataFile,
     // One line at a time: chat-log lines, global-settings choices and
     // containers at its top. What is not read is left unread, to be told.
@@ -37,9 +37,9 @@ class StoredElements {
 
   // What was read, in file order: Global, Corpse, Item_Spell and Log elements
   // with their values (not what they hold), and an empty Corpses or
-  // Item_Spells where a container stands in for those read before it (a
-  // data file's root, a container at a companion line's top; one nested
-  // inside another adds to it).
+  // Item_Spells where a container stands in for those read before it (one
+  // that is a data file's root or stands at a companion line's top; one
+  // inside a root or nested in another adds to what was read).
   pugi::xml_node Read() const { return read_; }
   // The names of the data file's roots named as a line that hold elements
   // and values of their own, which are left out.
@@ -50,9 +50,6 @@ class StoredElements {
   std::int64_t UnreadAtTop() const { return unreadAtTop_; }
   // Elements present that were neither read, passed over nor left unread.
   std::int64_t Unaccounted() const { return present_ - taken_ - passedOver_ - unread_; }
-
-  // The names of the elements the data file holds, one a stored line.
-  static bool IsLineName(std::string_view name);
 
  private:
   enum class Place : std::uint8_t;
