@@ -23,6 +23,7 @@
 #include "persistence/AttributeReader.h"
 #include "persistence/LoadDamage.h"
 #include "persistence/PersistenceLinks.h"
+#include "persistence/StoredElements.h"
 #include "persistence/XmlFiles.h"
 #include "settings_view/ControlHandler.h"
 
@@ -250,40 +251,46 @@ std::string ElementKey(pugi::xml_node log) {
   return key;
 }
 
-// The last of each line a load applies in place of what the data file holds.
-struct LastLines {
-  pugi::xml_document spells;
-  pugi::xml_document corpses;
-  pugi::xml_document global;
+// The elements of a kind that a load leaves standing, in order: those after
+// the last container that stands in for them.
+std::vector<pugi::xml_node> Standing(pugi::xml_node read, std::string_view element, std::string_view container) {
+  std::vector<pugi::xml_node> standing;
+  for (pugi::xml_node e : read.children()) {
+    if (e.name() == container) standing.clear();
+    if (e.name() == element) standing.push_back(e);
+  }
+  return standing;
+}
+
+// The companion's lines that a load could not read whole: those that do not
+// parse or hold an element at their top that is not read, and those that
+// hold such an element only inside another.
+struct LinesNotWhole {
+  std::int64_t atTop = 0;
+  std::int64_t inside = 0;
 };
 
-// The chat-log lines of a companion (its other lines skipped), oldest first.
-std::vector<std::string> CompanionLogKeys(const std::vector<std::string>& lines, LastLines& last, bool& foreign) {
-  std::vector<std::string> keys;
+// Reads companion lines into stored, a line naming a data file passed over.
+LinesNotWhole ReadCompanionLines(const std::vector<std::string>& lines, StoredElements& stored,
+                                 persistence::TextRepairs* repairs) {
+  LinesNotWhole notWhole;
   for (const std::string& line : lines) {
     if (line.starts_with("<Base ")) continue;
     pugi::xml_document one;
-    if (!persistence::ParseXml(line, one) || !one.document_element()) {
-      foreign = true;
+    if (!persistence::ParseXml(line, one, pugi::parse_default, repairs) || !one.document_element()) {
+      ++notWhole.atTop;
       continue;
     }
-    for (pugi::xml_node e : one.children()) {
-      const std::string_view name = e.type() == pugi::node_element ? e.name() : "";
-      pugi::xml_document* newest = name == "Item_Spells" ? &last.spells
-                                   : name == "Corpses"   ? &last.corpses
-                                   : name == "Global"    ? &last.global
-                                                         : nullptr;
-      if (name == "Log") {
-        keys.push_back(ElementKey(e));
-      } else if (newest) {
-        newest->reset();
-        newest->append_copy(e);
-      } else {
-        foreign = true;
-      }
+    const std::int64_t atTop = stored.UnreadAtTop();
+    const std::int64_t unread = stored.Unread();
+    stored.Add(one);
+    if (stored.UnreadAtTop() != atTop) {
+      ++notWhole.atTop;
+    } else if (stored.Unread() != unread) {
+      ++notWhole.inside;
     }
   }
-  return keys;
+  return notWhole;
 }
 
 // An item spell by its spell and item, for finding it in another file.
@@ -295,14 +302,12 @@ std::string SpellKey(pugi::xml_node spell) {
 // item spells line gives (a load would apply that line). A whole write made
 // after it holds each spell counted down by the same time since, or gone
 // once that time ran it out; a data file edited or replaced by hand does not.
-bool SpellsHeldBy(pugi::xml_node lastSpells, pugi::xml_node root) {
-  if (!lastSpells) return true;
+bool SpellsHeldBy(const std::vector<pugi::xml_node>& lastSpells, const std::vector<pugi::xml_node>& dataSpells) {
   std::map<std::string, std::int64_t> held;
-  for (pugi::xml_node s = root.child("Item_Spell"); s; s = s.next_sibling("Item_Spell"))
-    held.emplace(SpellKey(s), s.attribute("remaining").as_llong());
+  for (pugi::xml_node s : dataSpells) held.emplace(SpellKey(s), s.attribute("remaining").as_llong());
   std::int64_t passed = 0;
   std::vector<std::int64_t> gone;
-  for (pugi::xml_node s = lastSpells.child("Item_Spell"); s; s = s.next_sibling("Item_Spell")) {
+  for (pugi::xml_node s : lastSpells) {
     const std::int64_t remaining = s.attribute("remaining").as_llong();
     const auto found = held.find(SpellKey(s));
     if (found == held.end()) {
@@ -345,29 +350,38 @@ bool NewestBeginData(const std::vector<std::string>& companion, const std::vecto
 // file, or only its oldest are missing and the data file's lines begin with
 // the rest, in order (the limit cut them before the whole write); and its
 // item spells, corpses and global-settings choice are held.
-const char* Unheld(const std::vector<std::string>& lines, pugi::xml_node root) {
+const char* Unheld(const std::vector<std::string>& lines, pugi::xml_node data) {
   constexpr const char* kLines = "chat-log lines";
-  LastLines last;
-  bool foreign = false;
-  const std::vector<std::string> companion = CompanionLogKeys(lines, last, foreign);
-  if (foreign) return kLines;
-  std::vector<std::string> data;
-  for (pugi::xml_node log = root.child("Log"); log; log = log.next_sibling("Log")) data.push_back(ElementKey(log));
-  const std::set<std::string> held(data.begin(), data.end());
-  const bool linesHeld =
-      std::all_of(companion.begin(), companion.end(), [&](const std::string& key) { return held.contains(key); }) ||
-      NewestBeginData(companion, data);
+  StoredElements stored(StoredElements::Source::Companion);
+  const LinesNotWhole notWhole = ReadCompanionLines(lines, stored, nullptr);
+  if (notWhole.atTop != 0 || notWhole.inside != 0 || stored.Unaccounted() != 0) return kLines;
+  const pugi::xml_node companion = stored.Read();
+  const auto keys = [](const std::vector<pugi::xml_node>& elements) {
+    std::vector<std::string> found;
+    for (pugi::xml_node e : elements) found.push_back(ElementKey(e));
+    return found;
+  };
+  const std::vector<std::string> companionLines = keys(Standing(companion, "Log", ""));
+  const std::vector<std::string> dataLines = keys(Standing(data, "Log", ""));
+  const std::set<std::string> held(dataLines.begin(), dataLines.end());
+  const bool linesHeld = std::all_of(companionLines.begin(), companionLines.end(),
+                                     [&](const std::string& key) { return held.contains(key); }) ||
+                         NewestBeginData(companionLines, dataLines);
   if (!linesHeld) return kLines;
   // A whole write made after the corpses line holds each of them, unless a
   // later save found no room for the line that removed it: kept aside then.
-  std::set<std::string> corpses;
-  for (pugi::xml_node c = root.child("Corpse"); c; c = c.next_sibling("Corpse")) corpses.insert(ElementKey(c));
-  for (pugi::xml_node c : last.corpses.document_element().children("Corpse")) {
-    if (!corpses.contains(ElementKey(c))) return "corpses";
+  const std::vector<std::string> dataCorpses = keys(Standing(data, "Corpse", "Corpses"));
+  const std::set<std::string> corpses(dataCorpses.begin(), dataCorpses.end());
+  for (const std::string& corpse : keys(Standing(companion, "Corpse", "Corpses"))) {
+    if (!corpses.contains(corpse)) return "corpses";
   }
-  const pugi::xml_node global = last.global.document_element();
-  if (global && ElementKey(global) != ElementKey(root.child("Global"))) return "the global-settings choice";
-  return SpellsHeldBy(last.spells.document_element(), root) ? nullptr : "item spells' seconds left";
+  const std::vector<std::string> global = keys(Standing(companion, "Global", ""));
+  const std::vector<std::string> dataGlobal = keys(Standing(data, "Global", ""));
+  if (!global.empty() && global.back() != (dataGlobal.empty() ? "" : dataGlobal.back()))
+    return "the global-settings choice";
+  return SpellsHeldBy(Standing(companion, "Item_Spell", "Item_Spells"), Standing(data, "Item_Spell", "Item_Spells"))
+             ? nullptr
+             : "item spells' seconds left";
 }
 
 void LogSaved() {
@@ -407,46 +421,6 @@ void ApplyElement(ControlHandler& ch, pugi::xml_node element) {
     const std::int64_t date = r.UnixTime("date", 0);
     if (links.AddToLogFromData) links.AddToLogFromData(message, type, color, tag, date);
   }
-}
-
-bool HoldsElements(pugi::xml_node node) {
-  return static_cast<bool>(node.find_child([](pugi::xml_node n) { return n.type() == pugi::node_element; }));
-}
-
-// The names of the elements the data file holds, as ApplyElement reads them.
-bool IsLineName(std::string_view name) {
-  return name == "Global" || name == "Corpse" || name == "Item_Spell" || name == "Log";
-}
-
-// Every element of a data file under one root, in file order, also when it
-// holds more than one root (files joined by hand): a root that holds
-// elements gives them (its own name is not checked), and a root that holds
-// none is an element in its own right (a chat-log line, corpse, item spell
-// or global-settings choice of a companion joined to its data file; any
-// other is skipped as an unknown element is). The names of the roots named
-// as an element that hold elements and values of their own, which are left
-// out, are added to heldByLine.
-pugi::xml_node OneRoot(pugi::xml_document& doc, std::vector<std::string>& heldByLine) {
-  const auto leavesValuesOut = [&](pugi::xml_node container) {
-    if (IsLineName(container.name()) && container.first_attribute()) heldByLine.emplace_back(container.name());
-  };
-  const pugi::xml_node first = doc.document_element();
-  pugi::xml_node root = HoldsElements(first) ? first : doc.insert_child_before("Mellox", first);
-  for (pugi::xml_node other = root.next_sibling(); other;) {
-    const pugi::xml_node next = other.next_sibling();
-    if (other.type() == pugi::node_element) {
-      if (!HoldsElements(other)) {
-        root.append_move(other);
-      } else {
-        leavesValuesOut(other);
-        while (const pugi::xml_node child = other.first_child()) root.append_move(child);
-        doc.remove_child(other);
-      }
-    }
-    other = next;
-  }
-  leavesValuesOut(root);
-  return root;
 }
 
 // The chat-log lines among a node's children.
@@ -639,10 +613,9 @@ struct DataRead {
   pugi::xml_document doc;
   std::string bytes;
   bool loaded = false;
-  // Every element it holds under one root (OneRoot); nothing unless loaded.
+  // Every element it holds, as read; nothing unless loaded.
+  StoredElements stored{StoredElements::Source::DataFile};
   pugi::xml_node root;
-  // The roots named as an element that hold elements (OneRoot).
-  std::vector<std::string> heldByLine;
   // Beside none, what a companion holds before a line naming an empty data
   // file (what a login without one stores after) is another's: what it is.
   const char* besideNone = nullptr;
@@ -665,7 +638,10 @@ bool ReadDataFile(DataRead& data) {
                     : outcome == LoadOutcome::Missing
                         ? "chat-log lines of a data file that is missing"
                         : "chat-log lines of a data file that could not be read";
-  if (data.loaded) data.root = OneRoot(data.doc, data.heldByLine);
+  if (data.loaded) {
+    data.stored.Add(data.doc);
+    data.root = data.stored.Read();
+  }
   return true;
 }
 
@@ -763,78 +739,63 @@ void NoteFilesAsRead(const DataRead& data, const std::string& base, const Compan
   S().endOwed = EndsMidLine(companion.bytes);
 }
 
-// The elements of the companion's own lines, in file order, under elements;
-// a line another tool joined holds several, and each is read. Its text
-// repairs go to its file's damage. The number of lines that could not be
-// read whole.
-std::int64_t ReadCompanionElements(const Companion& companion, pugi::xml_document& elements) {
+// Reads the elements of the companion's own lines; a line another tool
+// joined holds several, and each is read. Its text repairs go to its file's
+// damage.
+LinesNotWhole ReadCompanionElements(const Companion& companion, StoredElements& stored) {
   persistence::TextRepairs repairs;
-  std::int64_t unknown = 0;
-  for (const std::string& line : companion.added) {
-    pugi::xml_document one;
-    if (!persistence::ParseXml(line, one, pugi::parse_default, &repairs) || !one.document_element()) {
-      ++unknown;
-      continue;
-    }
-    bool whole = true;
-    for (pugi::xml_node e : one.children()) {
-      const std::string_view name = e.type() == pugi::node_element ? e.name() : "";
-      if (name == "Log" || name == "Item_Spells" || name == "Corpses" || name == "Global") {
-        elements.append_copy(e);
-      } else {
-        whole = false;
-      }
-    }
-    if (!whole) ++unknown;
-  }
+  const LinesNotWhole notWhole = ReadCompanionLines(companion.added, stored, &repairs);
   persistence::AddTextRepairs(DataFile::LinesPath(), repairs);
-  return unknown;
+  return notWhole;
 }
 
-// Hands the data file's elements over; one damaged element costs only itself.
+// Hands what was read over in file order, a container standing in for the
+// corpses or item spells read before it; one damaged element costs only itself.
+void ApplyStored(ControlHandler& ch, const StoredElements& stored) {
+  const PersistenceLinks& links = Links();
+  if (stored.Unaccounted() != 0) {
+    LoadDamage::Report("unaccounted", 5,
+                       std::to_string(stored.Unaccounted()) + " elements no rule reads or passes over were left out",
+                       kLoadProc);
+  }
+  for (pugi::xml_node e : stored.Read().children()) {
+    const std::string_view name = e.name();
+    if (name == "Corpses") {
+      if (links.ClearCorpses) links.ClearCorpses();
+    } else if (name == "Item_Spells") {
+      if (links.ClearItemSpells) links.ClearItemSpells();
+    } else {
+      GuardElement(kLoadProc, e.name(), [&] { ApplyElement(ch, e); });
+    }
+  }
+}
+
 void ApplyDataFile(ControlHandler& ch, DataRead& data) {
   if (!data.loaded) return;
   LoadDamage damage(DataFile::Path(), std::move(data.bytes));
-  for (const std::string& name : data.heldByLine) {
+  for (const std::string& name : data.stored.RootsHeldByLine()) {
     LoadDamage::Report(
         "root " + name, 5,
         "A root named " + name + " holds elements: read as the elements it holds, its own values left out",
         kLoadProc);
   }
-  for (pugi::xml_node child : data.root.children()) {
-    if (child.type() != pugi::node_element) continue;
-    GuardElement(kLoadProc, child.name(), [&] { ApplyElement(ch, child); });
-  }
+  ApplyStored(ch, data.stored);
   damage.Finish();
 }
 
 // Hands over the elements of the lines logged after the data file was last
 // written whole; their faults (texts included) are their own file's, which
-// is kept aside as the data file is. Its item spells and corpses lines stand
-// in for the data file's.
-void ApplyCompanion(ControlHandler& ch, Companion& companion, const pugi::xml_document& elements,
-                    std::int64_t unknown) {
+// is kept aside as the data file is, and so is what they hold that is not read.
+void ApplyCompanion(ControlHandler& ch, Companion& companion, const StoredElements& stored, LinesNotWhole notWhole) {
   LoadDamage lineDamage(DataFile::LinesPath(), std::move(companion.bytes));
-  for (std::int64_t i = 0; i < unknown; ++i) {
+  for (std::int64_t i = 0; i < notWhole.atTop; ++i) {
     LoadDamage::Report("lines", 5, "A line that is not a chat-log line was left out", kLoadProc);
   }
-  for (pugi::xml_node e : elements.children()) {
-    if (std::string_view(e.name()) == "Log" || std::string_view(e.name()) == "Global") {
-      GuardElement(kLoadProc, e.name(), [&] { ApplyElement(ch, e); });
-      continue;
-    }
-    if (std::string_view(e.name()) == "Corpses") {
-      if (Links().ClearCorpses) Links().ClearCorpses();
-      for (pugi::xml_node corpse : e.children("Corpse")) {
-        GuardElement(kLoadProc, "Corpse", [&] { ApplyElement(ch, corpse); });
-      }
-      continue;
-    }
-    if (Links().ClearItemSpells) Links().ClearItemSpells();
-    for (pugi::xml_node spell : e.children("Item_Spell")) {
-      GuardElement(kLoadProc, "Item_Spell", [&] { ApplyElement(ch, spell); });
-    }
+  for (std::int64_t i = 0; i < notWhole.inside; ++i) {
+    LoadDamage::Report("inside", 5, "A line holding an element inside another that is not read was read in part",
+                       kLoadProc);
   }
+  ApplyStored(ch, stored);
   lineDamage.Finish();
 }
 
@@ -899,11 +860,11 @@ void DataFile::Load(ControlHandler& ch, std::int16_t action) {
     SetAsideWhatIsNotOurs(data, companion);
     NoteFilesAsRead(data, base, companion);
     // Every element that is read, so the raise counts what is read.
-    pugi::xml_document companionElements;
-    const std::int64_t unknown = ReadCompanionElements(companion, companionElements);
-    RaiseLogLimitFor(LogElements(data.root) + LogElements(companionElements));
+    StoredElements companionElements(StoredElements::Source::Companion);
+    const LinesNotWhole notWhole = ReadCompanionElements(companion, companionElements);
+    RaiseLogLimitFor(LogElements(data.root) + LogElements(companionElements.Read()));
     ApplyDataFile(ch, data);
-    ApplyCompanion(ch, companion, companionElements, unknown);
+    ApplyCompanion(ch, companion, companionElements, notWhole);
     FinishLoad(ch, data, base, companion);
   });
 }

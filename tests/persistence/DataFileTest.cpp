@@ -1,6 +1,7 @@
 // The per-character data file: canonical layout, byte-stable round trips of
 // awkward texts, log lines beyond the starting limit, damaged and unreadable
 // files, failed writes and coalesced saves.
+#include <functional>
 #include <map>
 #include <random>
 
@@ -165,10 +166,16 @@ TEST_F(DataFileTest, LogLinesBeyondTheStartingLimitSurviveALogin) {
 // however they are packed: several elements on one companion line (another
 // tool joined them), every line end, roots joined after the data file's own
 // (by hand), elements that are roots themselves (a companion joined to its
-// data file); and the chat log keeps every stored line until the settings
-// say how many (the limit is raised to the elements read). A root named as a
-// line that holds elements is read as the elements it holds, and told: the
-// file is kept aside, its own values left out.
+// data file), the companion's containers of corpses and item spells wherever
+// they stand (in a root, nested, as a root: a joined companion line, which
+// stands in for those read before it) and its global-settings lines; and the
+// chat log keeps every stored line until the settings say how many (the
+// limit is raised to the elements read). What the load does not read is
+// passed over in the data file (unknown elements, elements inside a line's
+// element or inside a container of another kind: gone at the rewrite) and
+// told in the companion, which is kept aside. A root named as a line that
+// holds elements is read as the elements it holds, and told: the file is
+// kept aside, its own values left out.
 TEST_F(DataFileTest, EveryStoredElementIsReadOnceHoweverItIsPacked) {
   const std::string kEnds[] = {"\n", "\r\n", "\r", "\r\r\n"};
   const fs::path dataAside = DataFilePath().string() + ".damaged";
@@ -179,46 +186,123 @@ TEST_F(DataFileTest, EveryStoredElementIsReadOnceHoweverItIsPacked) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
     auto pick = [&](int from, int to) { return std::uniform_int_distribution<int>(from, to)(random); };
+    auto chance = [&](int in) { return pick(1, in) == 1; };
     auto lineEnd = [&] { return kEnds[pick(0, 3)]; };
-    // The data file's elements in file order, and what reading them gives.
-    std::vector<std::string> elements;
+    // What reading the files gives, in the order the load reads them.
     std::vector<std::string> messages;
     std::vector<std::int32_t> guids;
     std::vector<std::int32_t> spellIds;
     bool global = false;
-    auto logElement = [&] {
-      const std::string n = std::to_string(messages.size());
-      messages.push_back("line " + n);
-      return "<Log message=\"line " + n + "\" type=\"4\" color=\"2\" tag=\"2\" date=\"17000" + n + "\"/>";
+    // A stored element: G, C, S or L (global-settings choice, corpse, item
+    // spell, chat-log line) and the value it carries.
+    struct Element {
+      char kind;
+      std::int32_t value;
     };
+    std::int32_t made = 0;
+    auto make = [&](char kind) {
+      ++made;
+      return Element{kind, kind == 'G' ? pick(0, 1) : made};
+    };
+    auto read = [&](const Element& e) {
+      if (e.kind == 'G') global = e.value == 1;
+      if (e.kind == 'C') guids.push_back(e.value);
+      if (e.kind == 'S') spellIds.push_back(e.value);
+      if (e.kind == 'L') messages.push_back("line " + std::to_string(e.value));
+    };
+    // Its element, holding inside what it is given.
+    auto xml = [](const Element& e, const std::string& inside = "") {
+      const std::string n = std::to_string(e.value);
+      const std::string name = e.kind == 'G'   ? "Global"
+                               : e.kind == 'C' ? "Corpse"
+                               : e.kind == 'S' ? "Item_Spell"
+                                               : "Log";
+      const std::string values =
+          e.kind == 'G'   ? std::string(" enabled=\"") + (e.value == 1 ? "True" : "False") + "\""
+          : e.kind == 'C' ? " ns=\"1.5\" ew=\"-2\" time=\"1700000000\" dungeon=\"False\" guid=\"" + n + "\" data=\"pack\""
+          : e.kind == 'S' ? " id=\"" + n + "\" remaining=\"600\" target=\"Sword\""
+                          : " message=\"line " + n + "\" type=\"4\" color=\"2\" tag=\"2\" date=\"17000" + n + "\"";
+      return "<" + name + values + (inside.empty() ? "/>" : ">" + inside + "</" + name + ">");
+    };
+    const std::string kInside = "<Log message=\"inside\"/>";
+    auto containerName = [](char kind) { return std::string(kind == 'C' ? "Corpses" : "Item_Spells"); };
+
+    // The data file's elements in file order.
+    std::vector<Element> elements;
     for (int i = pick(0, 160); i > 0; --i) {
       const int kind = pick(0, 19);
-      if (kind == 0) {
-        global = pick(0, 1) == 1;
-        elements.push_back(std::string("<Global enabled=\"") + (global ? "True" : "False") + "\"/>");
-      } else if (kind == 1) {
-        guids.push_back(static_cast<std::int32_t>(guids.size()) + 1);
-        elements.push_back("<Corpse ns=\"1.5\" ew=\"-2\" time=\"1700000000\" dungeon=\"False\" guid=\"" +
-                           std::to_string(guids.back()) + "\" data=\"pack\"/>");
-      } else if (kind == 2) {
-        spellIds.push_back(static_cast<std::int32_t>(spellIds.size()) + 100);
-        elements.push_back("<Item_Spell id=\"" + std::to_string(spellIds.back()) +
-                           "\" remaining=\"600\" target=\"Sword\"/>");
-      } else {
-        elements.push_back(logElement());
-      }
+      elements.push_back(make(kind == 0 ? 'G' : kind <= 3 ? 'C' : kind <= 6 ? 'S' : 'L'));
     }
+    // A container of the run of corpses or item spells from at on, a
+    // container nested in it now and then (which adds to it); inside a root
+    // also a line of another kind now and then, which the load passes over.
+    std::function<std::string(char, std::size_t&, std::size_t, bool)> container =
+        [&](char kind, std::size_t& at, std::size_t end, bool asRoot) {
+          std::string out = "<" + containerName(kind) + ">";
+          while (at < end && elements[at].kind == kind) {
+            if (chance(5)) {
+              tried["a container nested in a container"]++;
+              out += container(kind, at, end, false);
+            } else {
+              read(elements[at]);
+              out += xml(elements[at++]);
+            }
+          }
+          if (!asRoot && chance(4)) {
+            tried["a line of another kind inside a container"]++;
+            out += kInside;
+          }
+          return out + "</" + containerName(kind) + ">";
+        };
+    // A root's children: the elements from at to end, a run of corpses or
+    // item spells in a container now and then; and now and then what the
+    // load passes over: a line inside a line's element, an unknown element.
+    auto children = [&](std::size_t& at, std::size_t end, bool& holdsContainer) {
+      std::string out;
+      while (at < end) {
+        out += pick(0, 1) == 0 ? "\r\t" : lineEnd();
+        const Element e = elements[at];
+        if ((e.kind == 'C' || e.kind == 'S') && chance(3)) {
+          tried["a container inside a root"]++;
+          holdsContainer = true;
+          out += container(e.kind, at, end, false);
+          continue;
+        }
+        read(e);
+        ++at;
+        if (chance(25)) {
+          tried["an element inside a line's element"]++;
+          out += xml(e, kInside);
+        } else {
+          out += xml(e);
+        }
+        if (chance(40)) {
+          tried["an unknown element"]++;
+          out += "<Note>" + kInside + "</Note>";
+        }
+      }
+      return out;
+    };
     // Packed as roots: the first mostly the data file's own, then, in some
-    // files, roots joined after it: containers or bare elements.
+    // files, roots joined after it: roots holding elements, bare elements,
+    // or a companion's container line, which stands in for what came before.
     const bool joined = pick(0, 1) == 1;
     bool wrapped = false;
     std::string data;
     for (std::size_t at = 0; at < elements.size() || data.empty();) {
-      const bool bare = at < elements.size() && (data.empty() ? pick(0, 4) == 0 : pick(0, 2) == 0);
-      if (!data.empty()) data += pick(0, 3) == 0 ? "" : lineEnd();
-      if (bare) {
-        tried[data.empty() ? "an element as the first root" : "an element as a root"]++;
-        data += elements[at++];
+      const bool first = data.empty();
+      if (!first) data += pick(0, 3) == 0 ? "" : lineEnd();
+      if (at < elements.size() && (first ? pick(0, 4) == 0 : pick(0, 2) == 0)) {
+        tried[first ? "an element as the first root" : "an element as a root"]++;
+        read(elements[at]);
+        data += xml(elements[at++]);
+      } else if (joined && !first && chance(6)) {
+        tried["a container as a root"]++;
+        const char kind = at < elements.size() && elements[at].kind != 'L' && elements[at].kind != 'G'
+                              ? elements[at].kind
+                              : (chance(2) ? 'C' : 'S');
+        (kind == 'C' ? guids : spellIds).clear();
+        data += container(kind, at, elements.size(), true);
       } else {
         // A container of a run of elements: the root's children, separated
         // as a save does or as an editor leaves them.
@@ -227,16 +311,44 @@ TEST_F(DataFileTest, EveryStoredElementIsReadOnceHoweverItIsPacked) {
         // Rarely a line named as one that holds elements.
         const bool wrapper = joined && run > 0 && pick(0, 149) == 0;
         wrapped = wrapped || wrapper;
-        data += wrapper ? "<Log message=\"wrapper\">" : "<Mellox>";
-        for (std::size_t i = 0; i < run; ++i) data += (pick(0, 1) == 0 ? "\r\t" : lineEnd()) + elements[at++];
-        data += wrapper ? "\r</Log>" : "\r</Mellox>";
+        bool holdsContainer = false;
+        const std::string inside = children(at, at + run, holdsContainer);
+        data += (wrapper ? "<Log message=\"wrapper\">" : "<Mellox>") + inside + (wrapper ? "\r</Log>" : "\r</Mellox>");
+        if (!first && !wrapper && holdsContainer) tried["a second Mellox root holding a container"]++;
       }
       if (!joined && at == elements.size()) break;
     }
     // The companion, its first line naming this data file, then the lines
     // logged since, one or several elements on a line, every line end; the
-    // last line now and then without one (another tool wrote it so).
+    // last line now and then without one (another tool wrote it so). Now
+    // and then the item spells', corpses' or global-settings line, which
+    // stands in for what was read before it (a container nested in it adds
+    // to it); rarely an element inside another, which the load does not read.
     std::string companion;
+    // Rarely a companion holds what is not read.
+    const bool nested = chance(5);
+    bool unread = false;
+    auto companionContainer = [&](char kind) {
+      tried["a container line on the companion"]++;
+      (kind == 'C' ? guids : spellIds).clear();
+      std::string out = "<" + containerName(kind) + ">";
+      for (int i = pick(0, 3); i > 0; --i) {
+        const Element e = make(kind);
+        read(e);
+        if (chance(3)) {
+          tried["a nested container on a companion line"]++;
+          out += "<" + containerName(kind) + ">" + xml(e) + "</" + containerName(kind) + ">";
+        } else {
+          out += xml(e);
+        }
+      }
+      if (nested && chance(4)) {
+        tried["an element inside an element on a companion line"]++;
+        unread = true;
+        out += "<Note/>";
+      }
+      return out + "</" + containerName(kind) + ">";
+    };
     if (pick(0, 3) != 0) {
       std::string first = DataFile::LinesFirstLine(data);
       first.pop_back();
@@ -244,17 +356,31 @@ TEST_F(DataFileTest, EveryStoredElementIsReadOnceHoweverItIsPacked) {
       for (int i = pick(0, 80); i > 0; --i) {
         const int on = pick(0, 2) == 0 ? 1 : pick(2, 5);
         if (on > 1) tried["several elements on a companion line"]++;
-        for (int e = 0; e < on; ++e) companion += logElement();
+        for (int e = 0; e < on; ++e) {
+          const int kind = pick(0, 39);
+          if (kind == 0) {
+            tried["a Global line on the companion"]++;
+            const Element g = make('G');
+            read(g);
+            companion += xml(g);
+          } else if (kind <= 2) {
+            companion += companionContainer(kind == 1 ? 'C' : 'S');
+          } else {
+            const Element line = make('L');
+            read(line);
+            const bool inside = nested && chance(30);
+            if (inside) tried["an element inside an element on a companion line"]++;
+            unread = unread || inside;
+            companion += xml(line, inside ? kInside : "");
+          }
+        }
         companion += i == 1 && pick(0, 3) == 0 ? "" : lineEnd();
       }
     }
     if (joined) tried["roots joined"]++;
     if (wrapped) tried["a root named as a line holding elements"]++;
     if (messages.size() > 100) tried["more lines than the starting limit"]++;
-    // The chat log's starting limit, as at a login (the corpses and item
-    // spells are played here: the load cannot empty them).
-    corpses.clear();
-    spells.clear();
+    // The chat log's starting limit, as at a login.
     Log().MaxLines(100);
     DataFile::LogLimitSetBySettings();
     fs::remove(dataAside);
@@ -266,9 +392,9 @@ TEST_F(DataFileTest, EveryStoredElementIsReadOnceHoweverItIsPacked) {
     const std::size_t said = host_->Output().size();
     DataFile::Load(*ch, 0);
 
-    std::vector<std::string> read;
-    for (const LogItem& item : Log().Log()) read.push_back(item.message());
-    EXPECT_EQ(read, messages);
+    std::vector<std::string> readLines;
+    for (const LogItem& item : Log().Log()) readLines.push_back(item.message());
+    EXPECT_EQ(readLines, messages);
     EXPECT_EQ(Log().MaxLines(), std::max<std::int32_t>(100, static_cast<std::int32_t>(messages.size())));
     std::vector<std::int32_t> readGuids;
     for (const CorpseRecord& c : corpses) readGuids.push_back(c.guid);
@@ -285,19 +411,26 @@ TEST_F(DataFileTest, EveryStoredElementIsReadOnceHoweverItIsPacked) {
       ++logs;
     EXPECT_EQ(logs, messages.size());
     EXPECT_FALSE(fs::exists(DataFile::LinesPath()));
-    EXPECT_FALSE(fs::exists(linesAside));
-    if (wrapped) {
-      EXPECT_EQ(Slurp(dataAside), data);
-      EXPECT_TRUE(Reported("Data_Load", "A root named Log holds elements"));
-      EXPECT_TRUE(Told("Loading Mellox_Data_Alpha_Bob.xml found"));
-    } else {
-      EXPECT_FALSE(fs::exists(dataAside));
+    // A file told damaged is kept aside as it was read; no other is copied.
+    // So the companion goes only once all of it was read, or kept.
+    auto keptAside = [&](bool damaged, const fs::path& aside, const std::string& bytes, const std::string& fault) {
+      if (!damaged) {
+        EXPECT_FALSE(fs::exists(aside));
+        return;
+      }
+      EXPECT_EQ(Slurp(aside), bytes);
+      EXPECT_TRUE(Reported("Data_Load", fault));
+      EXPECT_TRUE(Told("Loading " + fs::path(aside).replace_extension().filename().string() + " found"));
+    };
+    keptAside(wrapped, dataAside, data, "A root named Log holds elements");
+    keptAside(unread, linesAside, companion, "inside another that is not read");
+    if (!wrapped && !unread) {
       EXPECT_TRUE(reports.empty());
       EXPECT_EQ(host_->Output().size(), said);
     }
   }
   if (HasFailure()) return;
-  EXPECT_EQ(tried.size(), 6u) << testing::PrintToString(tried);
+  EXPECT_EQ(tried.size(), 17u) << testing::PrintToString(tried);
   for (const auto& [packing, times] : tried) EXPECT_GE(times, 5) << packing;
 }
 
@@ -515,6 +648,22 @@ TEST_F(DataFileTest, CompanionLinesThatWereNotAllReadAreKeptAside) {
   EXPECT_EQ(relog("<Mellox>\r\t<Global enabled=\"False\"/>\r</Mellox>", corpseLines), corpseLines);
   EXPECT_TRUE(Told("Mellox_Data_Alpha_Bob.lines holds corpses that its data file lacks"));
   EXPECT_EQ(relog("<Mellox>\r\t<Global enabled=\"False\"/>\r\t" + corpse + "\r</Mellox>", corpseLines), "");
+  // A container nested in that line adds to it: a corpse held only there
+  // counts as well. What the load does not read (a line inside another) is
+  // held by no data file.
+  const std::string nestedCorpse =
+      "<Base size=\"1\" digest=\"0000000000000000\"/>\n<Corpses><Corpses>" + corpse + "</Corpses></Corpses>\n";
+  EXPECT_EQ(relog("<Mellox>\r\t<Global enabled=\"False\"/>\r</Mellox>", nestedCorpse), nestedCorpse);
+  EXPECT_EQ(relog("<Mellox>\r\t<Global enabled=\"False\"/>\r\t" + corpse + "\r</Mellox>", nestedCorpse), "");
+  const std::string inside =
+      "<Base size=\"1\" digest=\"0000000000000000\"/>\n<Global enabled=\"False\"><Log message=\"inside\"/></Global>\n";
+  const std::size_t toldBefore = host_->Output().size();
+  EXPECT_EQ(relog("<Mellox>\r\t<Global enabled=\"False\"/>\r</Mellox>", inside), inside);
+  EXPECT_TRUE(std::any_of(host_->Output().begin() + static_cast<std::ptrdiff_t>(toldBefore), host_->Output().end(),
+                          [](const std::string& line) {
+                            return line.find("Mellox_Data_Alpha_Bob.lines holds chat-log lines that its data file "
+                                             "lacks") != std::string::npos;
+                          }));
   // So is the global-settings choice.
   const std::string globalLines = "<Base size=\"1\" digest=\"0000000000000000\"/>\n<Global enabled=\"True\"/>\n";
   EXPECT_EQ(relog("<Mellox>\r\t<Global enabled=\"False\"/>\r</Mellox>", globalLines), globalLines);

@@ -75,6 +75,8 @@ class PersistenceTest : public ::testing::Test {
     l.ForEachItemSpell = [this](const std::function<void(const ItemSpellRecord&)>& f) {
       for (const auto& s : spells) f(s);
     };
+    l.ClearCorpses = [this] { corpses.clear(); };
+    l.ClearItemSpells = [this] { spells.clear(); };
   }
 
   void TearDown() override {

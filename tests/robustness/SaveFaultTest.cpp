@@ -262,6 +262,7 @@ TEST(SaveFaultTest, FirstFailedWholeWriteStoresWhatItWouldHaveWritten) {
 // beside it and comes back once at the next login, though no whole write
 // came after: the global-settings choice, a corpse recorded and one deleted
 // meanwhile, a line logged after the chat log's limit cut its oldest lines.
+// So it does when the two files are joined by hand into one.
 TEST(SaveFaultTest, WhatWholeWritesCouldNotHoldComesBackOnceAtTheNextLogin) {
   TempHome home;
   RobustSession s(home.path());
@@ -290,6 +291,7 @@ TEST(SaveFaultTest, WhatWholeWritesCouldNotHoldComesBackOnceAtTheNextLogin) {
   ASSERT_TRUE(ch.GlobalSettings->CheckedGet());
   s.Host().Character().RaiseLogoff();
   ASSERT_EQ(ReadAll(s.DataPath()), whole);
+  const std::string stored = ReadAll(DataFile::LinesPath());
 
   // The next login, on the same nearly full disk.
   s.Host().Character().RaiseLoginComplete();
@@ -307,6 +309,21 @@ TEST(SaveFaultTest, WhatWholeWritesCouldNotHoldComesBackOnceAtTheNextLogin) {
   EXPECT_EQ(data.find("the first pack"), std::string::npos);
   EXPECT_EQ(data.find("the second pack"), data.rfind("the second pack"));
   EXPECT_NE(data.find("after the cut"), std::string::npos);
+
+  // The companion pasted after the data file: its lines are roots, and its
+  // corpses line stands in for the corpses before it, as beside it.
+  s.Host().Character().RaiseLogoff();
+  WriteFileAtomic(s.DataPath(), whole + stored);
+  fs::remove(DataFile::LinesPath());
+  const std::size_t faults = s.OutputWith("found");
+  s.Host().Character().RaiseLoginComplete();
+  EXPECT_TRUE(ch.GlobalSettings->CheckedGet());
+  ASSERT_EQ(CorpseHandlerInstance->Corpses.size(), 1u);
+  EXPECT_EQ(CorpseHandlerInstance->Corpses[0].data, "the second pack");
+  EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                          [](const LogItem& item) { return item.message() == "Someone tells you, \"after the cut\""; }),
+            1);
+  EXPECT_EQ(s.OutputWith("found"), faults);
 }
 
 // A settings save the full disk refused is owed: the minute, a load of
