@@ -603,8 +603,8 @@ TEST_F(ReloginTest, WhatALoginLeavesUnderWayEndsWithIt) {
   EXPECT_NE(Bytes(LogFile("Alpha_Bob.txt")).find("Kim tells you, for Bob"), std::string::npos);
 
   // Kept again (one line: said as one), and his next login writes no
-  // chat-log file of its own: the kept line still goes to the file it was
-  // logged for once that takes it.
+  // chat-log file of its own: the kept line still goes to its log's file
+  // once that takes it.
   fs::remove(LogFile("Alpha_Bob.txt"));
   fs::create_directories(LogFile("Alpha_Bob.txt"));
   Run("login\nchat 3 1 Kim tells you, last for Bob\nadvance 1s\ncheck Chat_Log_Auto off\nlogoff\n"
