@@ -455,14 +455,23 @@ const std::string& ChatLogFile::Rendered(Line& line, char as) {
   return line.rendered;
 }
 
+std::string ChatLogFile::Joined(std::deque<Line>& batch, char as, std::string_view before, std::string_view after) {
+  std::size_t size = before.size() + after.size();
+  for (Line& line : batch) size += Rendered(line, as).size();
+  std::string bytes;
+  bytes.reserve(size);
+  bytes += before;
+  for (const Line& line : batch) bytes += line.rendered;
+  bytes += after;
+  return bytes;
+}
+
 void ChatLogFile::WriteText(std::deque<Line>& batch) {
   if (!ControlHandlerInstance) Raise(91);
   const char as = ControlHandlerInstance->ChatLogTimestamp->CheckedGet() ? kAsStampedText : kAsText;
-  std::string block;
-  for (Line& line : batch) block += Rendered(line, as);
   EnsureLogFolder(folder_);
   const std::filesystem::path path = Path();
-  ReplaceFileEnd(path, "", TextLineBreakNeeded(path) + block);
+  ReplaceFileEnd(path, "", Joined(batch, as, TextLineBreakNeeded(path), ""));
 }
 
 void ChatLogFile::OpenXml() {
@@ -526,23 +535,23 @@ void ChatLogFile::OpenXml() {
 
 void ChatLogFile::WriteXml(std::deque<Line>& batch) {
   if (!opened_ || !doc_) OpenXml();
-  std::string messages;
-  for (Line& line : batch) messages += Rendered(line, kAsXml);
+  // The CR after the last whole line, then the new lines and the root's end.
+  const std::string appended = Joined(batch, kAsXml, "\r", kRootEnd);
   Document& d = *doc_;
-  if (d.appendSize && AppendXml(messages)) return;
+  if (d.appendSize && AppendXml(appended)) return;
   if (d.appendSize) {
     // The file is no longer as last written (edited, replaced, or an end a
     // failed write could not put back): it is read again, and repaired.
     OpenXml();
     if (doc_->appendSize) {
-      if (AppendXml(messages)) return;
+      if (AppendXml(appended)) return;
       Raise(75, "Path/File access error: " + Path().string() + " changed while it was written");
     }
   }
   Document& now = *doc_;
   if (now.fresh) {
     // The plug-in's own layout, saved whole the first time; appended to after.
-    const std::string bytes = OwnHead() + messages + std::string(kRootEnd);
+    const std::string bytes = OwnHead().substr(0, OwnHead().size() - 1) + appended;
     EnsureLogFolder(folder_);
     persistence::SaveXmlFile(Path(), bytes);
     now.fresh = false;
@@ -568,10 +577,8 @@ void ChatLogFile::WriteXml(std::deque<Line>& batch) {
   now.wholeBytes = bytes.size();
 }
 
-bool ChatLogFile::AppendXml(const std::string& messages) {
+bool ChatLogFile::AppendXml(const std::string& bytes) {
   Document& d = *doc_;
-  // The CR after the last whole line, then the new lines and the root's end.
-  const std::string bytes = "\r" + messages + std::string(kRootEnd);
   const std::optional<std::uint64_t> size = ReplaceFileEnd(Path(), d.appendEnd, bytes, d.appendSize);
   if (!size) return false;
   d.appendSize = *size;

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "chat/LogItem.h"
 
@@ -89,10 +90,13 @@ class ChatLogFile {
   // The try itself: raises what the file system raised.
   void WriteText(std::deque<Line>& batch);
   void WriteXml(std::deque<Line>& batch);
-  bool AppendXml(const std::string& messages);
+  // Puts bytes (a CR, lines and the root's end) in place of the file's end.
+  bool AppendXml(const std::string& bytes);
   void OpenXml();
   // The bytes of a line as the form wants them, built at most once per form.
   static const std::string& Rendered(Line& line, char as);
+  // before, the lines as that form wants them, after: built in one go.
+  static std::string Joined(std::deque<Line>& batch, char as, std::string_view before, std::string_view after);
 
   ChatLogFiles& owner_;
   const std::string& folder_;
