@@ -213,10 +213,6 @@ std::string TextLineBreakNeeded(const std::filesystem::path& path) {
   return last == '\r' ? "\n" : "\r\n";
 }
 
-}  // namespace
-
-namespace {
-
 constexpr const char* kClass = "LogHandler";
 
 // A new log of the plug-in's own before its first line, and its last bytes.
