@@ -296,14 +296,16 @@ void ChatLogFile::EnsureLogFolder(const std::string& folder) {
 }
 
 void ChatLogFile::Open(const std::string& name, bool xml) {
-  if (name != name_ || xml != xml_) Close();
   name_ = name;
   xml_ = xml;
-  opened_ = false;
   nextTry_ = 0;
   // A reopen asked for by a line said while this log is written (a new day
-  // begun by a report) waits for the write to end.
-  if (writing_) return;
+  // begun by a report) waits for the write to end: the document is in use.
+  if (writing_) {
+    closeAfterWrite_ = true;
+    return;
+  }
+  Close();
   if (xml_) {
     OpenXml();
   } else {
@@ -317,14 +319,9 @@ void ChatLogFile::Form(bool xml) {
   xml_ = xml;
 }
 
-void ChatLogFile::Close() {
-  doc_.reset();
-  opened_ = false;
-}
+void ChatLogFile::Close() { doc_.reset(); }
 
 void ChatLogFile::MakeTextFile(bool linesGoThere) {
-  // Without a name there is no file (no stray ".txt").
-  if (name_.empty()) return;
   const std::filesystem::path path = PathOf(false);
   auto make = [&] {
     EnsureLogFolder(folder_);
@@ -334,11 +331,8 @@ void ChatLogFile::MakeTextFile(bool linesGoThere) {
     Trap("InitFileLog", kClass, make);
     return;
   }
-  const bool told = refusing_;
-  const bool made = Try("InitFileLog", told, make);
-  opened_ = made;
-  if (!made) {
-    Refused(told);
+  if (!Try("InitFileLog", refusing_, make)) {
+    Refused();
   } else if (refusing_ && lines_.empty()) {
     EndRun();
   }
@@ -349,8 +343,8 @@ void ChatLogFile::Add(Line line) {
   lines_.push_back(std::move(line));
 }
 
-void ChatLogFile::Refused(bool told) {
-  if (told) return;
+void ChatLogFile::Refused() {
+  if (refusing_) return;
   refusing_ = true;
   owner_.Tell("The chat log file could not be written; its lines are kept and written as soon as it can be.");
 }
@@ -375,7 +369,6 @@ void ChatLogFile::Write(std::uint64_t tick, bool now) {
   batch.swap(lines_);
   const std::uint64_t batchBytes = bytes_;
   bytes_ = 0;
-  const bool told = refusing_;
   writing_ = true;
   auto attempt = [&] {
     if (xml_) {
@@ -384,13 +377,14 @@ void ChatLogFile::Write(std::uint64_t tick, bool now) {
       WriteText(batch);
     }
   };
-  const bool written = Try("WriteFileLog", told, attempt);
+  const bool written = Try("WriteFileLog", refusing_, attempt);
   writing_ = false;
+  if (std::exchange(closeAfterWrite_, false)) Close();
   if (!written) {
     bytes_ += batchBytes;
     lines_ = MergeInOrder(std::move(batch), std::move(lines_));
     nextTry_ = tick + TicksToWait(bytes_ + (doc_ ? doc_->wholeBytes : 0));
-    Refused(told);
+    Refused();
     return;
   }
   if (refusing_) EndRun();
@@ -472,7 +466,6 @@ void ChatLogFile::WriteText(std::deque<Line>& batch) {
 
 void ChatLogFile::OpenXml() {
   doc_ = std::make_unique<Document>();
-  opened_ = true;
   Document& d = *doc_;
   const std::filesystem::path path = Path();
   // Missing and unreadable files are left to the whole-document load below.
@@ -530,12 +523,13 @@ void ChatLogFile::OpenXml() {
 }
 
 void ChatLogFile::WriteXml(std::deque<Line>& batch) {
-  if (!opened_ || !doc_) OpenXml();
-  // The CR after the last whole line, then the new lines and the root's end.
-  const std::string appended = Joined(batch, kAsXml, "\r", kRootEnd);
-  Document& d = *doc_;
-  if (d.appendSize && AppendXml(appended)) return;
-  if (d.appendSize) {
+  if (!doc_) OpenXml();
+  // For a log of the plug-in's own: the CR after the last whole line, then
+  // the new lines and the root's end (another program's log takes elements).
+  std::string appended;
+  if (doc_->appendSize || doc_->fresh) appended = Joined(batch, kAsXml, "\r", kRootEnd);
+  if (doc_->appendSize && AppendXml(appended)) return;
+  if (doc_->appendSize) {
     // The file is no longer as last written (edited, replaced, or an end a
     // failed write could not put back): it is read again, and repaired.
     OpenXml();

@@ -85,7 +85,8 @@ class ChatLogFile {
   struct Document;
   std::filesystem::path Path() const;
   std::filesystem::path PathOf(bool xml) const;
-  void Refused(bool told);
+  // Begins the run of refusals, told once.
+  void Refused();
   void EndRun();
   // The try itself: raises what the file system raised.
   void WriteText(std::deque<Line>& batch);
@@ -107,10 +108,10 @@ class ChatLogFile {
   std::uint64_t bytes_ = 0;
   // A try is due at this tick or later (0: at once).
   std::uint64_t nextTry_ = 0;
-  // The file is open in the log's form (the XML document read).
-  bool opened_ = false;
-  // A write is under way: an open asked for meanwhile waits for the next one.
+  // A write is under way: an open asked for meanwhile closes the file once
+  // it ends, and the next write opens it anew.
   bool writing_ = false;
+  bool closeAfterWrite_ = false;
   bool refusing_ = false;
   bool droppingTold_ = false;
   std::int64_t dropped_ = 0;

@@ -172,8 +172,7 @@ std::filesystem::path LogHandler::LogFilePath(const char* extension) const {
 }
 
 void LogHandler::InitFileLog() {
-  // Without a name there is no file (no stray ".txt").
-  if (logfile_.empty()) return;
+  // Without a name no log is pointed at: no file (no stray ".txt").
   files_->InitFileLog(XmlForm());
 }
 
