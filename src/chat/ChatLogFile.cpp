@@ -11,7 +11,6 @@
 
 #include <pugixml.hpp>
 
-#include "chat/ChatLogFiles.h"
 #include "core/AtomicFile.h"
 #include "core/Globals.h"
 #include "core/Hub.h"
@@ -22,7 +21,6 @@
 #include "core/VBError.h"
 #include "persistence/LoadDamage.h"
 #include "persistence/XmlFiles.h"
-#include "settings_view/ControlHandler.h"
 
 namespace mellox {
 
@@ -222,11 +220,6 @@ const std::string& OwnHead() {
 }
 constexpr std::string_view kRootEnd = "</Log>";
 
-// The forms a line is built in.
-constexpr char kAsText = 't';
-constexpr char kAsStampedText = 's';
-constexpr char kAsXml = 'x';
-
 // A refusing log is tried at every tick while little waits for it, and less
 // often the more there is, so a tick that must fail costs little on average
 // however much waits: one tick more for each such share of bytes, up to a
@@ -266,10 +259,18 @@ std::deque<ChatLogFile::Line> MergeInOrder(std::deque<ChatLogFile::Line> a, std:
 
 }  // namespace
 
-ChatLogFile::ChatLogFile(ChatLogFiles& owner, const std::string& folder, std::string name, bool xml)
-    : owner_(owner), folder_(folder), name_(std::move(name)), xml_(xml) {}
+ChatLogFile::ChatLogFile(const std::string& folder, std::string name, bool xml)
+    : folder_(folder), name_(std::move(name)), xml_(xml) {}
 
 ChatLogFile::~ChatLogFile() = default;
+
+bool ChatLogFile::HoldsGivenLines() const {
+  return std::any_of(lines_.begin(), lines_.end(), [](const Line& line) { return !line.notice && !line.automatic; });
+}
+
+std::uint64_t ChatLogFile::WaitingBytes() const { return bytes_ + (doc_ ? doc_->wholeBytes : 0); }
+
+std::vector<std::string> ChatLogFile::TakeNotices() { return std::exchange(notices_, {}); }
 
 std::string ChatLogFile::FileName() const { return name_ + (xml_ ? ".xml" : ".txt"); }
 
@@ -333,7 +334,7 @@ void ChatLogFile::MakeTextFile(bool linesGoThere) {
   }
   if (!Try("InitFileLog", refusing_, make)) {
     Refused();
-  } else if (refusing_ && lines_.empty()) {
+  } else if (refusing_ && std::all_of(lines_.begin(), lines_.end(), [](const Line& l) { return l.notice; })) {
     EndRun();
   }
 }
@@ -346,7 +347,7 @@ void ChatLogFile::Add(Line line) {
 void ChatLogFile::Refused() {
   if (refusing_) return;
   refusing_ = true;
-  owner_.Tell("The chat log file could not be written; its lines are kept and written as soon as it can be.");
+  notices_.push_back("The chat log file could not be written; its lines are kept and written as soon as it can be.");
 }
 
 void ChatLogFile::EndRun() {
@@ -358,10 +359,10 @@ void ChatLogFile::EndRun() {
                           : " " + std::to_string(dropped_) + " of the lines that waited for it were dropped.";
   }
   dropped_ = 0;
-  owner_.Tell(text);
+  notices_.push_back(std::move(text));
 }
 
-void ChatLogFile::Write(std::uint64_t tick, bool now) {
+void ChatLogFile::Write(std::uint64_t tick, bool now, bool stamped, std::uint64_t waitingAll) {
   if (lines_.empty() || (!now && tick < nextTry_)) return;
   // Taken out for the try: a line said meanwhile (a report is chat too) waits
   // for the next one, behind these.
@@ -369,48 +370,69 @@ void ChatLogFile::Write(std::uint64_t tick, bool now) {
   batch.swap(lines_);
   const std::uint64_t batchBytes = bytes_;
   bytes_ = 0;
+  // Only the log's own notices: a file that will not take them is no refusal
+  // of the player's lines, so it is neither reported nor told.
+  const bool onlyNotices = std::all_of(batch.begin(), batch.end(), [](const Line& l) { return l.notice; });
   writing_ = true;
   auto attempt = [&] {
     if (xml_) {
       WriteXml(batch);
     } else {
-      WriteText(batch);
+      WriteText(batch, stamped);
     }
   };
-  const bool written = Try("WriteFileLog", refusing_, attempt);
+  const bool written = Try("WriteFileLog", refusing_ || onlyNotices, attempt);
   writing_ = false;
   if (std::exchange(closeAfterWrite_, false)) Close();
   if (!written) {
     bytes_ += batchBytes;
     lines_ = MergeInOrder(std::move(batch), std::move(lines_));
-    nextTry_ = tick + TicksToWait(bytes_ + (doc_ ? doc_->wholeBytes : 0));
-    Refused();
+    nextTry_ = tick + TicksToWait(waitingAll);
+    if (!onlyNotices) Refused();
     return;
   }
   if (refusing_) EndRun();
 }
 
-void ChatLogFile::Limit(std::size_t limit) {
-  if (!refusing_ || lines_.size() <= limit) return;
-  const bool first = !droppingTold_;
-  while (lines_.size() > limit) {
-    bytes_ -= lines_.front().item.message().size();
-    lines_.pop_front();
-    ++dropped_;
-  }
-  droppingTold_ = true;
-  // Said after the count, as the message itself joins the lines.
-  if (first) owner_.Tell("The chat log file still cannot be written; the oldest of its waiting lines are being dropped.");
+void ChatLogFile::Remove(std::deque<Line>::iterator at) {
+  bytes_ -= at->item.message().size();
+  lines_.erase(at);
+}
+
+void ChatLogFile::DropOldest() {
+  if (lines_.empty()) return;
+  if (!lines_.front().notice) ++dropped_;
+  Remove(lines_.begin());
+  if (std::exchange(droppingTold_, true)) return;
+  notices_.push_back("The chat log file still cannot be written; the oldest of its waiting lines are being dropped.");
 }
 
 void ChatLogFile::Take(ChatLogFile& other) {
   if (&other == this) return;
   bytes_ += std::exchange(other.bytes_, 0);
   lines_ = MergeInOrder(std::move(lines_), std::exchange(other.lines_, {}));
-  dropped_ += other.dropped_;
+  dropped_ += std::exchange(other.dropped_, 0);
   // A run the other told goes on here, and is told over when this file takes the lines.
-  refusing_ = refusing_ || other.refusing_;
-  droppingTold_ = droppingTold_ || other.droppingTold_;
+  refusing_ = refusing_ || std::exchange(other.refusing_, false);
+  droppingTold_ = droppingTold_ || std::exchange(other.droppingTold_, false);
+  notices_.insert(notices_.end(), other.notices_.begin(), other.notices_.end());
+  other.notices_.clear();
+}
+
+void ChatLogFile::TakeAutomatic(ChatLogFile& other) {
+  if (&other == this) return;
+  std::deque<Line> moved;
+  for (auto it = other.lines_.begin(); it != other.lines_.end();) {
+    if (it->automatic && !it->notice) {
+      bytes_ += it->item.message().size();
+      other.bytes_ -= it->item.message().size();
+      moved.push_back(std::move(*it));
+      it = other.lines_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  lines_ = MergeInOrder(std::move(lines_), std::move(moved));
 }
 
 std::deque<ChatLogFile::Line> ChatLogFile::TakeLinesToKeep() {
@@ -423,10 +445,10 @@ std::deque<ChatLogFile::Line> ChatLogFile::TakeLinesToKeep() {
   return kept;
 }
 
-const std::string& ChatLogFile::Rendered(Line& line, char as) {
+const std::string& ChatLogFile::Rendered(Line& line, LineForm as) {
   if (line.renderedAs == as) return line.rendered;
   const LogItem& item = line.item;
-  if (as == kAsXml) {
+  if (as == LineForm::Xml) {
     // Each line printed as in the whole document, so the file ends up with the
     // very bytes a whole rewrite would give it.
     pugi::xml_document scratch;
@@ -437,7 +459,7 @@ const std::string& ChatLogFile::Rendered(Line& line, char as) {
                                  bytes.size() - std::string_view("<Log>").size() - kRootEnd.size());
   } else {
     line.rendered.clear();
-    if (as == kAsStampedText) line.rendered += "<" + LineTime(item) + "> ";
+    if (as == LineForm::StampedText) line.rendered += "<" + LineTime(item) + "> ";
     line.rendered += item.message();
     line.rendered += "\r\n";
   }
@@ -445,7 +467,7 @@ const std::string& ChatLogFile::Rendered(Line& line, char as) {
   return line.rendered;
 }
 
-std::string ChatLogFile::Joined(std::deque<Line>& batch, char as, std::string_view before, std::string_view after) {
+std::string ChatLogFile::Joined(std::deque<Line>& batch, LineForm as, std::string_view before, std::string_view after) {
   std::size_t size = before.size() + after.size();
   for (Line& line : batch) size += Rendered(line, as).size();
   std::string bytes;
@@ -456,9 +478,8 @@ std::string ChatLogFile::Joined(std::deque<Line>& batch, char as, std::string_vi
   return bytes;
 }
 
-void ChatLogFile::WriteText(std::deque<Line>& batch) {
-  if (!ControlHandlerInstance) Raise(91);
-  const char as = ControlHandlerInstance->ChatLogTimestamp->CheckedGet() ? kAsStampedText : kAsText;
+void ChatLogFile::WriteText(std::deque<Line>& batch, bool stamped) {
+  const LineForm as = stamped ? LineForm::StampedText : LineForm::Text;
   EnsureLogFolder(folder_);
   const std::filesystem::path path = Path();
   ReplaceFileEnd(path, "", Joined(batch, as, TextLineBreakNeeded(path), ""));
@@ -527,7 +548,7 @@ void ChatLogFile::WriteXml(std::deque<Line>& batch) {
   // For a log of the plug-in's own: the CR after the last whole line, then
   // the new lines and the root's end (another program's log takes elements).
   std::string appended;
-  if (doc_->appendSize || doc_->fresh) appended = Joined(batch, kAsXml, "\r", kRootEnd);
+  if (doc_->appendSize || doc_->fresh) appended = Joined(batch, LineForm::Xml, "\r", kRootEnd);
   if (doc_->appendSize && AppendXml(appended)) return;
   if (doc_->appendSize) {
     // The file is no longer as last written (edited, replaced, or an end a

@@ -3,7 +3,8 @@
 // to a new day). It owns the lines waiting for it and the file they go to,
 // holds that file open, and keeps its own run of refusals, its count of
 // dropped lines and what it told of them, so that no log's faults are told
-// for another and no tick rereads a file that stays open.
+// for another and no tick rereads a file that stays open. What it has to tell
+// is taken by the set of logs, which says it and queues it for this log.
 #pragma once
 
 #include <cstdint>
@@ -12,12 +13,14 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "chat/LogItem.h"
 
 namespace mellox {
 
-class ChatLogFiles;
+// The forms a line is written in: plain or stamped text, or an XML element.
+enum class LineForm : char { None, Text, StampedText, Xml };
 
 class ChatLogFile {
  public:
@@ -25,16 +28,19 @@ class ChatLogFile {
     LogItem item;
     // The order lines were logged in, across every log.
     std::uint64_t seq = 0;
-    // Said by the file side itself about its files: written like any line,
-    // but not kept for the next login nor counted among the player's lines.
+    // Said by the file side itself about this log: written like any line,
+    // but neither kept for the next login, nor counted, nor a reason to refuse.
     bool notice = false;
+    // Logged while the name pointed at the automatic log: it goes wherever
+    // that log's name goes, even when it waits in a file a given name shares.
+    bool automatic = false;
     // The line as the file last wanted it (see Rendered); built once per form.
     std::string rendered;
-    char renderedAs = 0;
+    LineForm renderedAs = LineForm::None;
   };
 
-  // folder: the log folder (the handler's LogPath, read at each use).
-  ChatLogFile(ChatLogFiles& owner, const std::string& folder, std::string name, bool xml);
+  // folder: the log folder, owned by the set of logs (read at each use).
+  ChatLogFile(const std::string& folder, std::string name, bool xml);
   ~ChatLogFile();
   ChatLogFile(const ChatLogFile&) = delete;
   ChatLogFile& operator=(const ChatLogFile&) = delete;
@@ -45,6 +51,12 @@ class ChatLogFile {
   std::string FileName() const;
   const std::deque<Line>& Lines() const { return lines_; }
   bool Idle() const { return lines_.empty(); }
+  bool Refusing() const { return refusing_; }
+  // A player's line logged under a name the log command gave waits here.
+  bool HoldsGivenLines() const;
+  // The bytes a try of this log writes: its lines, and the whole document
+  // of another program's XML log.
+  std::uint64_t WaitingBytes() const;
 
   // Points the log at the file of that name and form and opens it at once:
   // an XML log is read (what it holds that cannot be used is told now, once),
@@ -54,28 +66,34 @@ class ChatLogFile {
   // settings load) opens the file of the other form at the next write.
   void Form(bool xml);
   // Makes the text file of the log's name. When it is where the lines go, a
-  // failure begins the log's run of refusals and a success ends one no line
-  // waits for; otherwise a failure is only reported.
+  // failure begins the log's run of refusals and a success ends one no
+  // player's line waits for; otherwise a failure is only reported.
   void MakeTextFile(bool linesGoThere);
   // Lets go of an XML document while no line waits for the log.
   void Close();
 
   void Add(Line line);
   // Writes the waiting lines in one go when a try is due (at once when now):
-  // a refusal keeps them and begins the run (reported and told once), and
-  // puts off the next try by the size of what waits; a log that takes them
-  // ends its run.
-  void Write(std::uint64_t tick, bool now);
-  // While the log refuses: drops its oldest lines beyond the limit, counts them
-  // and tells the first drop of the run.
-  void Limit(std::size_t limit);
+  // a refusal keeps them, begins the run (reported and told once) unless only
+  // notices wait, and puts off the next try by waitingAll, the bytes every
+  // log waits with; a log that takes them ends its run. stamped: the text
+  // form's time stamps.
+  void Write(std::uint64_t tick, bool now, bool stamped, std::uint64_t waitingAll);
+  // Drops the oldest waiting line (the limit on all waiting lines is reached),
+  // counting a player's line; the first drop of a run is told.
+  void DropOldest();
   // Takes another log's lines, dropped count and run: the two are one file
   // now (the other, left without lines, goes at the next sweep).
   void Take(ChatLogFile& other);
+  // Takes only the automatic log's lines of another file (one a given name
+  // shares): that file keeps its own lines, count and run.
+  void TakeAutomatic(ChatLogFile& other);
   // The player's lines still waiting (the log's notices are left out), for
   // the logoff to keep; the log ends with the login.
   std::deque<Line> TakeLinesToKeep();
   std::int64_t Dropped() const { return dropped_; }
+  // What the log has to tell of itself since last asked, oldest first.
+  std::vector<std::string> TakeNotices();
 
   // Makes the log folder (one level) when missing; raises 76 when it cannot be
   // used or is not a whole path.
@@ -88,18 +106,18 @@ class ChatLogFile {
   // Begins the run of refusals, told once.
   void Refused();
   void EndRun();
+  void Remove(std::deque<Line>::iterator at);
   // The try itself: raises what the file system raised.
-  void WriteText(std::deque<Line>& batch);
+  void WriteText(std::deque<Line>& batch, bool stamped);
   void WriteXml(std::deque<Line>& batch);
   // Puts bytes (a CR, lines and the root's end) in place of the file's end.
   bool AppendXml(const std::string& bytes);
   void OpenXml();
   // The bytes of a line as the form wants them, built at most once per form.
-  static const std::string& Rendered(Line& line, char as);
+  static const std::string& Rendered(Line& line, LineForm as);
   // before, the lines as that form wants them, after: built in one go.
-  static std::string Joined(std::deque<Line>& batch, char as, std::string_view before, std::string_view after);
+  static std::string Joined(std::deque<Line>& batch, LineForm as, std::string_view before, std::string_view after);
 
-  ChatLogFiles& owner_;
   const std::string& folder_;
   std::string name_;
   bool xml_ = false;
@@ -115,6 +133,7 @@ class ChatLogFile {
   bool refusing_ = false;
   bool droppingTold_ = false;
   std::int64_t dropped_ = 0;
+  std::vector<std::string> notices_;
   std::unique_ptr<Document> doc_;
 };
 

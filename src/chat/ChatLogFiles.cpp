@@ -1,13 +1,12 @@
 #include "chat/ChatLogFiles.h"
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
+#include <queue>
 #include <utility>
 
-#include "core/Globals.h"
 #include "core/Hub.h"
-#include "host/FilterHandler.h"
-#include "persistence/XmlFiles.h"
 
 namespace mellox {
 
@@ -18,11 +17,15 @@ std::string LinesOfTheLog(std::int64_t count) {
   return count == 1 ? std::string("One line of the chat log") : std::to_string(count) + " lines of the chat log";
 }
 
+std::optional<std::size_t> g_queueFloor;
+
 }  // namespace
 
-ChatLogFiles::ChatLogFiles(const std::string& folder) : folder_(folder) {}
+ChatLogFiles::ChatLogFiles() = default;
 
 ChatLogFiles::~ChatLogFiles() = default;
+
+void ChatLogFiles::SetQueueFloorForTesting(std::optional<std::size_t> floor) { g_queueFloor = floor; }
 
 ChatLogFile* ChatLogFiles::Find(const std::string& name) const {
   for (const auto& log : logs_) {
@@ -32,81 +35,133 @@ ChatLogFile* ChatLogFiles::Find(const std::string& name) const {
 }
 
 ChatLogFile& ChatLogFiles::Make(const std::string& name, bool xml) {
-  logs_.push_back(std::make_unique<ChatLogFile>(*this, folder_, name, xml));
+  logs_.push_back(std::make_unique<ChatLogFile>(folder_, name, xml));
   return *logs_.back();
-}
-
-bool ChatLogFiles::IsAutomatic(const std::string& name) {
-  if (!FilterHandlerInstance) return false;
-  const std::string base =
-      persistence::FileNamePart(FilterHandlerInstance->GetMyServer() + "_" + FilterHandlerInstance->GetMyCharName());
-  return name == base || name.starts_with(base + "_");
 }
 
 void ChatLogFiles::Sweep() {
   if (walking_) return;
-  std::erase_if(logs_, [&](const std::unique_ptr<ChatLogFile>& log) { return log.get() != current_ && log->Idle(); });
+  std::erase_if(logs_, [&](const std::unique_ptr<ChatLogFile>& log) {
+    if (log.get() == current_ || !log->Idle()) return false;
+    if (log.get() == automatic_) automatic_ = nullptr;
+    return true;
+  });
 }
 
-void ChatLogFiles::Tell(const std::string& text) {
-  const Telling telling(*this);
-  Hub::wtcw(text);
+void ChatLogFiles::TellNotices() {
+  const bool walking = std::exchange(walking_, true);
+  // By index: a log made meanwhile (a new day begun by the notice) joins at the end.
+  for (std::size_t i = 0; i < logs_.size(); ++i) {
+    ChatLogFile* log = logs_[i].get();
+    for (const std::string& text : log->TakeNotices()) {
+      ChatLogFile* outer = std::exchange(about_, log);
+      Hub::wtcw(text);
+      about_ = outer;
+    }
+  }
+  walking_ = walking;
 }
 
-void ChatLogFiles::Point(const std::string& name, bool xml, bool follow) {
-  const Telling telling(*this);
+ChatLogFile& ChatLogFiles::Rename(const std::string& name, bool xml) {
+  ChatLogFile* from = automatic_;
+  ChatLogFile* to = Find(name);
+  if (from && from != to) {
+    if (!to && !from->HoldsGivenLines()) {
+      // The log itself goes by the new name: its lines, count and run along.
+      to = from;
+    } else {
+      // A file is held once: the lines join the log already of that name,
+      // and lines a given name logged stay in the file they were logged for.
+      if (!to) to = &Make(name, xml);
+      if (from->HoldsGivenLines()) {
+        to->TakeAutomatic(*from);
+      } else {
+        to->Take(*from);
+      }
+    }
+  }
+  if (!to) to = &Make(name, xml);
+  automatic_ = to;
+  return *to;
+}
+
+void ChatLogFiles::Point(const std::string& name, bool xml, Naming how) {
   ChatLogFile* old = current_;
   // The log left keeps the form it was written in until now.
   if (old) old->Form(xml);
   if (name.empty()) {
     current_ = nullptr;
+    currentAutomatic_ = false;
     Sweep();
     return;
   }
-  ChatLogFile* target = Find(name);
-  if (follow && old && old != target && IsAutomatic(old->Name()) && IsAutomatic(name)) {
-    // The automatic log under its other name: its lines go along (into the
-    // log already of that name, when there is one: a file is held once).
-    if (target) {
-      target->Take(*old);
-    } else {
-      target = old;
-    }
+  ChatLogFile* target = nullptr;
+  if (how == Naming::Automatic) {
+    target = &Rename(name, xml);
+    currentAutomatic_ = true;
+  } else if (how == Naming::Same && old && old->Name() == name) {
+    target = old;
+  } else {
+    target = Find(name);
+    if (!target) target = &Make(name, xml);
+    currentAutomatic_ = false;
   }
-  if (!target) target = &Make(name, xml);
   current_ = target;
   target->Open(name, xml);
+  TellNotices();
   Sweep();
 }
 
 void ChatLogFiles::InitFileLog(bool xml) {
   if (!current_) return;
-  const Telling telling(*this);
   current_->Form(xml);
   // In the XML form the text file is no file of the log's: it is only made.
   current_->MakeTextFile(!xml);
+  TellNotices();
 }
 
 void ChatLogFiles::Add(const LogItem& item) {
-  // Without a name there is no file.
-  if (!current_) return;
-  current_->Add({item, nextSeq_++, telling_, {}, 0});
+  // A log's notice goes with its own lines; any other line to the log named.
+  ChatLogFile* into = about_ ? about_ : current_;
+  if (!into) return;
+  into->Add({item, nextSeq_++, about_ != nullptr, !about_ && currentAutomatic_, {}, LineForm::None});
 }
 
-void ChatLogFiles::Write(bool xml, bool logging, std::size_t limit, bool now) {
+void ChatLogFiles::Write(bool xml, bool stamped, bool logging, std::int32_t maxLines, bool now) {
   ++tick_;
-  const Telling telling(*this);
   if (current_) current_->Form(xml);
+  // A refusing log's tries are spaced by what waits in all logs, so a tick
+  // costs little on average however the lines are spread over them.
+  std::uint64_t waiting = 0;
+  for (const auto& log : logs_) waiting += log->WaitingBytes();
   walking_ = true;
   // By index: a log made meanwhile (a new day begun by a report) joins at the end.
-  for (std::size_t i = 0; i < logs_.size(); ++i) {
-    logs_[i]->Write(tick_, now);
-    logs_[i]->Limit(limit);
-  }
+  for (std::size_t i = 0; i < logs_.size(); ++i) logs_[i]->Write(tick_, now, stamped, waiting);
   walking_ = false;
+  Limit(std::max(static_cast<std::size_t>(std::max<std::int32_t>(maxLines, 0)), g_queueFloor.value_or(kQueueFloor)));
+  TellNotices();
   // Logging stopped: the document is let go once its lines are written.
   if (!logging && current_ && current_->Idle()) current_->Close();
   Sweep();
+}
+
+void ChatLogFiles::Limit(std::size_t limit) {
+  std::size_t total = 0;
+  for (const auto& log : logs_) total += log->Lines().size();
+  if (total <= limit) return;
+  // The oldest first, across the logs that refuse.
+  using Front = std::pair<std::uint64_t, ChatLogFile*>;
+  std::priority_queue<Front, std::vector<Front>, std::greater<>> fronts;
+  for (const auto& log : logs_) {
+    if (log->Refusing() && !log->Idle()) fronts.emplace(log->Lines().front().seq, log.get());
+  }
+  while (total > limit && !fronts.empty()) {
+    ChatLogFile* log = fronts.top().second;
+    fronts.pop();
+    log->DropOldest();
+    --total;
+    if (!log->Idle()) fronts.emplace(log->Lines().front().seq, log);
+  }
 }
 
 void ChatLogFiles::EndLogin(const std::string& character) {
@@ -130,6 +185,8 @@ void ChatLogFiles::EndLogin(const std::string& character) {
   if (keep.empty()) kept_.erase(character);
   logs_.clear();
   current_ = nullptr;
+  automatic_ = nullptr;
+  currentAutomatic_ = false;
   for (const auto& [file, count] : keptCounts) {
     Hub::wtcw_error(LinesOfTheLog(static_cast<std::int64_t>(count)) + " could not be written to " + file +
                     (count == 1 ? "; it is" : "; they are") + " kept for this character's next login.");
@@ -146,12 +203,17 @@ void ChatLogFiles::ResumeLogin(const std::string& character) {
   std::vector<Kept> kept = std::move(it->second);
   kept_.erase(it);
   for (Kept& k : kept) {
-    ChatLogFile* into = Find(k.name);
-    if (!into && current_ && IsAutomatic(k.name) && IsAutomatic(current_->Name())) into = current_;
-    if (!into) into = &Make(k.name, k.xml);
-    ChatLogFile back(*this, folder_, k.name, k.xml);
-    for (ChatLogFile::Line& line : k.lines) back.Add(std::move(line));
-    into->Take(back);
+    ChatLogFile given(folder_, k.name, k.xml);
+    ChatLogFile automatic(folder_, k.name, k.xml);
+    for (ChatLogFile::Line& line : k.lines) (line.automatic ? automatic : given).Add(std::move(line));
+    auto into = [&](ChatLogFile* log) -> ChatLogFile& { return log ? *log : Make(k.name, k.xml); };
+    if (!given.Idle()) into(Find(k.name)).Take(given);
+    if (automatic.Idle()) continue;
+    // The automatic log's lines go to this login's automatic log; without
+    // one, that log waits under its old name until it takes another.
+    ChatLogFile& log = into(automatic_ ? automatic_ : Find(k.name));
+    log.Take(automatic);
+    automatic_ = &log;
   }
 }
 

@@ -1,12 +1,14 @@
 // The chat log's file side: the logs that have lines waiting or are being
 // written, one object each (ChatLogFile), the one the log's name points at,
-// and the lines kept for characters' next logins. A tick walks the logs, each
-// writing its own lines, so its cost grows with the new lines and the logs.
+// the automatic log of the server and character, and the lines kept for
+// characters' next logins. A tick walks the logs, each writing its own lines,
+// so its cost grows with the new lines and the logs.
 #pragma once
 
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,24 +19,38 @@ namespace mellox {
 
 class ChatLogFiles {
  public:
-  explicit ChatLogFiles(const std::string& folder);
+  // How a name came to the log: the log command gave it; the automatic log
+  // took it (a login, the automatic and by-date boxes, a new day); or the
+  // same name again in the form the XML box chooses.
+  enum class Naming { Given, Automatic, Same };
+  // While writes fail, all logs together keep at least this many of their
+  // newest lines (more when the chat-log page keeps more).
+  static constexpr std::size_t kQueueFloor = 10000;
+
+  ChatLogFiles();
   ~ChatLogFiles();
   ChatLogFiles(const ChatLogFiles&) = delete;
   ChatLogFiles& operator=(const ChatLogFiles&) = delete;
 
+  // The log folder, ending in a path separator.
+  void Folder(std::string folder) { folder_ = std::move(folder); }
+  const std::string& Folder() const { return folder_; }
+
   // The log's name changed (or was set again): the log of that name is opened
-  // in the form given. With follow, a rename of the automatic log (the
-  // by-date box, a new day) keeps its lines; a name of another log leaves
-  // the lines where they are. An empty name points at no log.
-  void Point(const std::string& name, bool xml, bool follow);
+  // in the form given. A given name is a log of its own however it is spelt;
+  // the automatic log takes the name with its waiting lines, wherever the
+  // name pointed before. An empty name points at no log.
+  void Point(const std::string& name, bool xml, Naming how);
   // Makes the text file of the log pointed at (see ChatLogFile::MakeTextFile).
   void InitFileLog(bool xml);
-  // A line for the log pointed at; none without a name.
+  // A line for the log pointed at (none without a name), or, while a log
+  // tells of itself, that log's notice.
   void Add(const LogItem& item);
   // Every tick (now: a logoff or the game's close, which try every log at
   // once). xml: the form the box chooses now, the log pointed at's form;
-  // logging: whether lines are queued; limit: the most lines a refusing log keeps.
-  void Write(bool xml, bool logging, std::size_t limit, bool now);
+  // stamped: the text form's time stamps; logging: whether lines are queued;
+  // maxLines: the chat-log page's limit, which the waiting lines may reach.
+  void Write(bool xml, bool stamped, bool logging, std::int32_t maxLines, bool now);
   // A logoff of that character: every log is tried once more, the lines still
   // waiting are kept for its next login and told, the lines dropped told
   // lost; the logs and their counts end with the login.
@@ -47,20 +63,8 @@ class ChatLogFiles {
   // Every waiting line, in the order logged.
   std::vector<LogItem> Waiting() const;
 
-  // Says a notice of the file side; lines said meanwhile are notices.
-  void Tell(const std::string& text);
-  // While alive, lines said are the file side's own notices.
-  class Telling {
-   public:
-    explicit Telling(ChatLogFiles& files) : files_(files), was_(files.telling_) { files_.telling_ = true; }
-    ~Telling() { files_.telling_ = was_; }
-    Telling(const Telling&) = delete;
-    Telling& operator=(const Telling&) = delete;
-
-   private:
-    ChatLogFiles& files_;
-    bool was_;
-  };
+  // The floor of the limit, lowered by tests that reach it.
+  static void SetQueueFloorForTesting(std::optional<std::size_t> floor);
 
  private:
   struct Kept {
@@ -70,18 +74,28 @@ class ChatLogFiles {
   };
   ChatLogFile* Find(const std::string& name) const;
   ChatLogFile& Make(const std::string& name, bool xml);
-  // server_character or server_character_...: a name the automatic log takes.
-  static bool IsAutomatic(const std::string& name);
-  // Logs no line waits for and the name no longer points at.
+  // The automatic log takes that name, its waiting lines along: the log
+  // itself when no other waits under the name, else that other one.
+  ChatLogFile& Rename(const std::string& name, bool xml);
+  // Drops the oldest waiting lines of refusing logs beyond the limit.
+  void Limit(std::size_t limit);
+  // Says what each log has to tell of itself, queued for that log.
+  void TellNotices();
+  // Logs no line waits for and that neither the name nor the automatic log is.
   void Sweep();
 
-  const std::string& folder_;
+  std::string folder_;
   std::vector<std::unique_ptr<ChatLogFile>> logs_;
+  // The log the name points at, and whether it points at it as the automatic log.
   ChatLogFile* current_ = nullptr;
+  bool currentAutomatic_ = false;
+  // The file the automatic log's lines go to, while it has one.
+  ChatLogFile* automatic_ = nullptr;
+  // The log whose notice is being said.
+  ChatLogFile* about_ = nullptr;
   std::uint64_t tick_ = 0;
   std::uint64_t nextSeq_ = 0;
-  bool telling_ = false;
-  // A tick is walking the logs: none may go until it ends.
+  // A tick or a notice is walking the logs: none may go until it ends.
   bool walking_ = false;
   std::map<std::string, std::vector<Kept>> kept_;
 };

@@ -37,7 +37,7 @@ void ChatLogPage::ChatLogAuto_Change(bool ticked) {
     // A log already running (the chat command's among them) keeps its name.
     if (!ticked || log.FileLogging()) return;
     // The name opens the log in the form the XML box chooses.
-    log.logfile(LogHandler::AutomaticName(ch_.ChatLogByDate->CheckedGet()));
+    log.logfile(LogHandler::AutomaticName(ch_.ChatLogByDate->CheckedGet()), ChatLogFiles::Naming::Automatic);
     log.FileLogging(true);
   });
   ch_.Settings_Save(0);
@@ -46,9 +46,9 @@ void ChatLogPage::ChatLogAuto_Change(bool ticked) {
 void ChatLogPage::ChatLogByDate_Change() {
   if (!PluginActive) return;
   Trap("ChatLogByDate_Change", kClass, [&] {
-    // The automatic log takes its other name with its waiting lines; any
-    // other log keeps its own.
-    Log().logfile(LogHandler::AutomaticName(ch_.ChatLogByDate->CheckedGet()), true);
+    // The name points at the automatic log, which takes its other name with
+    // its waiting lines; any other log keeps its own.
+    Log().logfile(LogHandler::AutomaticName(ch_.ChatLogByDate->CheckedGet()), ChatLogFiles::Naming::Automatic);
   });
   ch_.Settings_Save(0);
 }
@@ -88,7 +88,7 @@ void ChatLogPage::ChatLogXML_Change() {
   Trap("ChatLogXML_Change", kClass, [&] {
     LogHandler& log = Log();
     const std::string name = log.logfile();
-    log.logfile(name);
+    log.logfile(name, ChatLogFiles::Naming::Same);
   });
   ch_.Settings_Save(0);
 }

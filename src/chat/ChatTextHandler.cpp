@@ -733,8 +733,9 @@ void ChatTextHandler::LogLine(Line& line) {
     const std::string& current = LogHandlerInstance->logfile();
     if (StartsWith(current, base)) {
       const std::string today = base + vb::FormatDate(platform::Sys().Now(), "yyyy-mm-dd");
-      // The lines still waiting for the log go to the new day's file with it.
-      if (current != today) LogHandlerInstance->logfile(today, true);
+      // The name moves to the automatic log under the new day's name, its
+      // waiting lines along; a log a given name names keeps its own lines.
+      if (current != today) LogHandlerInstance->logfile(today, ChatLogFiles::Naming::Automatic);
     }
   }
   LogHandlerInstance->AddToLog(line.PlainText, line.chatType, line.LineColour);

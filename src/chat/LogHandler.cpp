@@ -101,10 +101,10 @@ std::int64_t NowUnix() { return TimeModule::LocalToUnix(platform::Sys().Now()); 
 
 }  // namespace
 
-LogHandler::LogHandler() : files_(std::make_unique<ChatLogFiles>(logPath_)) {
+LogHandler::LogHandler() : files_(std::make_unique<ChatLogFiles>()) {
   Trap("Class_Initialize", kClass, [] { Hub::wtcw_debug("Log Handler Init"); });
   Trap("Class_Initialize", kClass, [&] {
-    logPath_ = (std::filesystem::path(Hub::GetMyDoc()) / Hub::kGameFolderName / "Logs" / "").string();
+    LogPath((std::filesystem::path(Hub::GetMyDoc()) / Hub::kGameFolderName / "Logs" / "").string());
     ChatLogFile::EnsureLogFolder(logPath_);
   });
   auto& links = Links();
@@ -160,6 +160,16 @@ bool LogHandler::XmlForm() const {
   return ControlHandlerInstance && ControlHandlerInstance->ChatLogXML && ControlHandlerInstance->ChatLogXML->CheckedGet();
 }
 
+bool LogHandler::StampedForm() const {
+  return ControlHandlerInstance && ControlHandlerInstance->ChatLogTimestamp &&
+         ControlHandlerInstance->ChatLogTimestamp->CheckedGet();
+}
+
+void LogHandler::LogPath(const std::string& value) {
+  logPath_ = value;
+  files_->Folder(value);
+}
+
 std::string LogHandler::AutomaticName(bool byDate) {
   if (!FilterHandlerInstance) Raise(91);
   std::string name = FilterHandlerInstance->GetMyServer() + "_" + FilterHandlerInstance->GetMyCharName();
@@ -178,22 +188,18 @@ void LogHandler::InitFileLog() {
 
 void LogHandler::FileLogging(bool value) { fileLogging_ = value; }
 
-void LogHandler::logfile(const std::string& name, bool linesFollow) {
+void LogHandler::logfile(const std::string& name, ChatLogFiles::Naming how) {
   std::string base = persistence::FileNamePart(vb::Replace(vb::Replace(name, ".txt", ""), ".xml", ""));
   // "/x log .txt" names no file at all.
   if (base.empty() && !name.empty()) Raise(52, "Bad file name or number: \"" + name + "\"");
   const bool xml = Controls().ChatLogXML->CheckedGet();
   logfile_ = std::move(base);
-  files_->Point(logfile_, xml, linesFollow);
+  files_->Point(logfile_, xml, how);
 }
 
-std::size_t LogHandler::FileQueueLimit() const {
-  return static_cast<std::size_t>(std::max<std::int32_t>(maxLines_, kFileQueueFloor));
-}
+void LogHandler::WriteFileLog() { files_->Write(XmlForm(), StampedForm(), fileLogging_, maxLines_, false); }
 
-void LogHandler::WriteFileLog() { files_->Write(XmlForm(), fileLogging_, FileQueueLimit(), false); }
-
-void LogHandler::WriteFileLogNow() { files_->Write(XmlForm(), fileLogging_, FileQueueLimit(), true); }
+void LogHandler::WriteFileLogNow() { files_->Write(XmlForm(), StampedForm(), fileLogging_, maxLines_, true); }
 
 void LogHandler::EndFileLog(const std::string& character) {
   // A logoff tries every log once more, however long a refusing one waits.

@@ -12,12 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "chat/ChatLogFiles.h"
 #include "chat/ListCache.h"
 #include "chat/LogItem.h"
 
 namespace mellox {
-
-class ChatLogFiles;
 
 class LogHandler {
  public:
@@ -41,8 +40,9 @@ class LogHandler {
   // one go. A log that refuses (a log folder or file that cannot be used, a
   // full disk) keeps its lines for a later tick (the more wait, the later,
   // up to a few seconds); the first refusal of its run is reported and told,
-  // and the run is told over once the log takes its lines. While it refuses
-  // a log keeps only its newest lines (at least MaxLines) and counts the rest.
+  // and the run is told over once the log takes its lines. While logs refuse,
+  // all of them together keep only their newest lines (at least MaxLines),
+  // each counting the rest of its own.
   void WriteFileLog();
   // The same, trying every log at once: a logoff and the game's close.
   void WriteFileLogNow();
@@ -98,12 +98,13 @@ class LogHandler {
   // file). A name that is left empty raises error 52 and changes nothing; an
   // empty name stores "" and opens nothing. The lines waiting for the log of
   // the name go to the file opened, in its form; those of other logs stay
-  // theirs, unless linesFollow: the automatic log taking its other name (the
-  // by-date box, a new day) takes its lines along.
-  void logfile(const std::string& name, bool linesFollow = false);
+  // theirs. how: a name the log command gave (a log of its own, however it
+  // is spelt), the automatic log's (which takes its waiting lines along), or
+  // the log pointed at again (the XML box).
+  void logfile(const std::string& name, ChatLogFiles::Naming how = ChatLogFiles::Naming::Given);
   // The log folder, ending in a path separator.
   const std::string& LogPath() const { return logPath_; }
-  void LogPath(const std::string& value) { logPath_ = value; }
+  void LogPath(const std::string& value);
 
   // The name automatic logging uses: server "_" character, and "_" and today
   // as "yyyy-mm-dd" when byDate.
@@ -147,11 +148,9 @@ class LogHandler {
     dataWhole_ = true;
   }
 
-  // File side.
-  // While writes fail, a log keeps at least this many of its newest lines.
-  static constexpr std::int32_t kFileQueueFloor = 10000;
-  std::size_t FileQueueLimit() const;
+  // File side: the forms the boxes choose.
   bool XmlForm() const;
+  bool StampedForm() const;
 
   std::deque<LogItem> log_;
   std::int32_t nextMsgId_ = 0;

@@ -288,7 +288,7 @@ void FilterHandler::Char_LoginComplete() {
     if (!c.ChatLogAuto->CheckedGet()) return;
     Hub::wtcw_debug("Starting Automatic Logging");
     LogHandler& log = Instance(LogHandlerInstance);
-    log.logfile(LogHandler::AutomaticName(c.ChatLogByDate->CheckedGet()));
+    log.logfile(LogHandler::AutomaticName(c.ChatLogByDate->CheckedGet()), ChatLogFiles::Naming::Automatic);
     log.FileLogging(true);
   });
   step([&] { Instance(LogHandlerInstance).ResumeFileLog(FilesKey()); });
