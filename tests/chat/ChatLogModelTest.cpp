@@ -472,7 +472,10 @@ TEST_F(ChatLogModelTest, EveryLineLandsInItsLogsFileOnceAndInOrder) {
     // The steps taken, told with a failure.
     std::string steps;
     for (int step = 0; step < 90; ++step) {
-      const int action = std::uniform_int_distribution<int>(0, 16)(random);
+      // Each action's share: the disk filling up and bursts of long lines
+      // come often enough for a log to refuse, drop and recover more than once.
+      static constexpr int kActions[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 10, 11, 12, 13, 13, 13, 14, 15, 15};
+      const int action = kActions[std::uniform_int_distribution<std::size_t>(0, std::size(kActions) - 1)(random)];
       steps += std::to_string(action) + (full ? "f " : " ");
       if (action > 4 && action != 13) toldUnreadable.clear();
       if (action <= 2) {
@@ -601,6 +604,7 @@ TEST_F(ChatLogModelTest, EveryLineLandsInItsLogsFileOnceAndInOrder) {
       }
       readTold();
       EXPECT_EQ(refusedSeen, toldRefusals) << "steps: " << steps;
+      EXPECT_EQ(droppingSeen, toldDroppings) << "steps: " << steps;
       EXPECT_EQ(againSeen, toldRecoveries) << "steps: " << steps;
       if (HasFailure()) return;
     }
