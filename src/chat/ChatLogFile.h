@@ -50,7 +50,8 @@ class ChatLogFile {
   // "name.txt" or "name.xml".
   std::string FileName() const;
   const std::deque<Line>& Lines() const { return lines_; }
-  bool Idle() const { return lines_.empty(); }
+  // Nothing waits for the log, nor is a count of lines it lost still to be told.
+  bool Idle() const { return lines_.empty() && dropped_ == 0; }
   bool Refusing() const { return refusing_; }
   // A player's line logged under a name the log command gave waits here.
   bool HoldsGivenLines() const;

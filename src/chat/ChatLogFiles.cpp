@@ -141,7 +141,7 @@ void ChatLogFiles::Write(bool xml, bool stamped, bool logging, std::int32_t maxL
   Limit(std::max(static_cast<std::size_t>(std::max<std::int32_t>(maxLines, 0)), g_queueFloor.value_or(kQueueFloor)));
   TellNotices();
   // Logging stopped: the document is let go once its lines are written.
-  if (!logging && current_ && current_->Idle()) current_->Close();
+  if (!logging && current_ && current_->Lines().empty()) current_->Close();
   Sweep();
 }
 
@@ -153,14 +153,14 @@ void ChatLogFiles::Limit(std::size_t limit) {
   using Front = std::pair<std::uint64_t, ChatLogFile*>;
   std::priority_queue<Front, std::vector<Front>, std::greater<>> fronts;
   for (const auto& log : logs_) {
-    if (log->Refusing() && !log->Idle()) fronts.emplace(log->Lines().front().seq, log.get());
+    if (log->Refusing() && !log->Lines().empty()) fronts.emplace(log->Lines().front().seq, log.get());
   }
   while (total > limit && !fronts.empty()) {
     ChatLogFile* log = fronts.top().second;
     fronts.pop();
     log->DropOldest();
     --total;
-    if (!log->Idle()) fronts.emplace(log->Lines().front().seq, log);
+    if (!log->Lines().empty()) fronts.emplace(log->Lines().front().seq, log);
   }
 }
 

@@ -803,6 +803,164 @@ TEST_F(ChatLogFileTest, TheFirstLineOfANewDayMovesQueuedLinesToItsFile) {
   EXPECT_EQ(std::count(errors.begin(), errors.end(), "LogHandler.WriteFileLog #61"), 2);
 }
 
+// A name the log command gave is a log of its own however it is spelt; the
+// automatic log is known by how it was opened, and its waiting lines go to
+// each new name it takes, whether or not the name points at it then.
+TEST_F(ChatLogFileTest, AGivenNameIsALogOfItsOwnHoweverItIsSpelt) {
+  // Shaped like the automatic log's names, and the by-date box ticked in the
+  // same second: the tell stays in the file the player named.
+  host->TypeText("/x log Alpha_Bob_hunt");
+  Say("hunting");
+  Check("Chat_Log_By_Date", true);
+  Tick();
+  EXPECT_EQ(ReadText(Logs() / "Alpha_Bob_hunt.txt"), "Al says, \"hunting\"\r\n");
+  EXPECT_EQ(ReadText(Logs() / "Alpha_Bob_2026-12-08.txt"), "");
+
+  // Kept at a logoff on a full disk: the next login, logging automatically,
+  // writes it to the file the player was told of.
+  Fresh(R"(<Chat_Log enabled="False" max="100" auto="True" timestamp="False" xml="False" bydate="False")");
+  SetWriteRoomForTesting(0);
+  host->TypeText("/x log");
+  host->TypeText("/x log Alpha_Bob_hunt");
+  Say("kept for the hunt");
+  std::size_t mark = Mark();
+  host->Character().RaiseLogoff();
+  EXPECT_TRUE(SaidSince(mark, "One line of the chat log could not be written to Alpha_Bob_hunt.txt; it is kept"));
+  SetWriteRoomForTesting(std::nullopt);
+  Login();
+  ASSERT_EQ(L().logfile(), "Alpha_Bob");
+  Tick();
+  EXPECT_EQ(ReadText(Logs() / "Alpha_Bob_hunt.txt"), "Al says, \"kept for the hunt\"\r\n");
+  EXPECT_EQ(ReadText(Logs() / "Alpha_Bob.txt"), "");
+
+  // The other way round: the automatic log's line still waits while the name
+  // points at another log, and goes to the automatic log's new name.
+  Fresh();
+  Check("Chat_Log_By_Date", true);
+  Check("Chat_Log_Auto", true);
+  Say("automatic");
+  host->TypeText("/x log");
+  host->TypeText("/x log foo");
+  Say("for foo");
+  host->TypeText("/x log");
+  Check("Chat_Log_By_Date", false);
+  Tick();
+  Tick();
+  EXPECT_EQ(ReadText(Logs() / "Alpha_Bob.txt"), "Al says, \"automatic\"\r\n");
+  EXPECT_EQ(ReadText(Logs() / "Alpha_Bob_2026-12-08.txt"), "");
+  EXPECT_EQ(ReadText(Logs() / "foo.txt"), "Al says, \"for foo\"\r\n");
+
+  // A given name that is the automatic log's own file shares that file, and
+  // at the first line after midnight the name moves to the new day's: the
+  // automatic log's lines go along, the given name's stay in its file.
+  Fresh();
+  SetWriteRoomForTesting(0);
+  Check("Chat_Log_By_Date", true);
+  Check("Chat_Log_Auto", true);
+  Say("automatic before midnight");
+  host->TypeText("/x log");
+  host->TypeText("/x log Alpha_Bob_2026-12-08");
+  Say("given before midnight");
+  Tick();
+  host->Clock().SetLocalDate(sim::SimClock::MakeDate(2026, 12, 9, 0, 0, 5));
+  Say("after midnight");
+  EXPECT_EQ(L().logfile(), "Alpha_Bob_2026-12-09");
+  SetWriteRoomForTesting(std::nullopt);
+  Tick();
+  Tick();
+  ExpectOnceInOrder(ReadText(Logs() / "Alpha_Bob_2026-12-08.txt"), {"given before midnight"});
+  EXPECT_EQ(ReadText(Logs() / "Alpha_Bob_2026-12-08.txt").find("automatic"), std::string::npos);
+  ExpectOnceInOrder(ReadText(Logs() / "Alpha_Bob_2026-12-09.txt"), {"automatic before midnight", "after midnight"});
+}
+
+// A log's notices are written with its own lines, in its file only; a log
+// that waits for nothing but notices neither refuses, nor tells, nor counts.
+TEST_F(ChatLogFileTest, EachNoticeGoesToTheLogItIsAbout) {
+  auto ours = [&] {
+    return std::count_if(errors.begin(), errors.end(), [](const std::string& e) { return e.rfind("LogHandler.", 0) == 0; });
+  };
+  host->TypeText("/x log foo");
+  fs::remove(Logs() / "foo.txt");
+  fs::create_directories(Logs() / "foo.txt");
+  Say("for foo");
+  Tick();
+  host->TypeText("/x log");
+  host->TypeText("/x log bar");
+  Say("for bar");
+  Tick();
+  fs::remove(Logs() / "foo.txt");
+  Tick();
+  Tick();
+  EXPECT_EQ(ReadText(Logs() / "bar.txt").find("The chat log file"), std::string::npos) << ReadText(Logs() / "bar.txt");
+  ExpectOnceInOrder(ReadText(Logs() / "foo.txt"), {"for foo", "could not be written", "is written again"});
+
+  // On a full disk the notice about foo waits with foo's line: bar, which
+  // has only its own player's line, is told and reported once, as foo is.
+  Fresh();
+  SetWriteRoomForTesting(0);
+  host->TypeText("/x log foo");
+  Say("for foo");
+  Tick();
+  host->TypeText("/x log");
+  host->TypeText("/x log bar");
+  Tick();
+  Tick();
+  EXPECT_TRUE(ours() == 1 && CountSince(0, "could not be written") == 1) << ours();
+  Say("for bar");
+  Tick();
+  SetWriteRoomForTesting(std::nullopt);
+  Tick();
+  Tick();
+  EXPECT_EQ(std::count(errors.begin(), errors.end(), "LogHandler.WriteFileLog #61"), 2);
+  EXPECT_EQ(CountSince(0, "The chat log file could not be written"), 2u);
+  EXPECT_EQ(CountSince(0, "The chat log file is written again."), 2u);
+  ExpectOnceInOrder(ReadText(Logs() / "foo.txt"), {"for foo", "could not be written", "is written again"});
+  ExpectOnceInOrder(ReadText(Logs() / "bar.txt"), {"for bar", "could not be written", "is written again"});
+
+  // A log whose only waiting line is its notice, and whose file refuses again
+  // before it is written: no new run, nothing told, nothing kept at the logoff.
+  Fresh();
+  host->TypeText("/x log foo");
+  SetWriteRoomForTesting(0);
+  Say("once");
+  Tick();
+  SetWriteRoomForTesting(std::nullopt);
+  Tick();
+  SetWriteRoomForTesting(0);
+  Tick();
+  Tick();
+  const std::size_t mark = Mark();
+  host->Character().RaiseLogoff();
+  EXPECT_FALSE(SaidSince(mark, "of the chat log")) << Since(mark).back();
+  EXPECT_EQ(CountSince(0, "The chat log file could not be written"), 1u);
+  EXPECT_EQ(ours(), 1);
+}
+
+// The limit on waiting lines holds for all logs together: the oldest go
+// first, and each log tells what it lost of its own.
+TEST_F(ChatLogFileTest, OneLimitHoldsForAllWaitingLines) {
+  for (const std::int32_t row : {17, 18}) C().ChatLogOptions->DataLet(4, row, 0, false);
+  SetWriteRoomForTesting(0);
+  for (int log = 0; log < 20; ++log) {
+    host->TypeText("/x log log" + std::to_string(log));
+    for (int i = 0; i < 600; ++i) L().AddToLog("line " + std::to_string(i), 2, 1);
+    host->TypeText("/x log");
+  }
+  Tick();
+  EXPECT_EQ(L().FileQueue().size(), 10000u);
+  EXPECT_EQ(CountSince(0, "the oldest of its waiting lines are being dropped"), 4u);
+  const std::size_t mark = Mark();
+  host->Character().RaiseLogoff();
+  for (int log = 0; log < 3; ++log) {
+    EXPECT_TRUE(SaidSince(mark, "600 lines of the chat log could not be written to log" + std::to_string(log) +
+                                    ".txt and are lost."));
+  }
+  EXPECT_TRUE(SaidSince(mark, "200 lines of the chat log could not be written to log3.txt and are lost."));
+  EXPECT_TRUE(SaidSince(mark, "400 lines of the chat log could not be written to log3.txt; they are kept"));
+  EXPECT_TRUE(SaidSince(mark, "600 lines of the chat log could not be written to log19.txt; they are kept"));
+  EXPECT_EQ(CountSince(mark, "of the chat log could not be written"), 21u);
+}
+
 TEST_F(ChatLogFileTest, SwitchingFormStoppingAndTerminatingLoseNoLine) {
   Check("Chat_Log_Auto", true);
   Say("one");

@@ -32,6 +32,7 @@ class ChatLogFileTest : public HostTest {
   void SetUp() override { Fresh(); }
   void TearDown() override {
     SetAtomicWriteFaultForTesting(nullptr);
+    SetWriteRoomForTesting(std::nullopt);
     HostTest::TearDown();
   }
   // A new home (no settings, data or log files of earlier rounds) and a login.

@@ -39,7 +39,6 @@ class ChatLogModelTest : public ChatLogFileTest {
  protected:
   void TearDown() override {
     ChatLogFiles::SetQueueFloorForTesting(std::nullopt);
-    SetWriteRoomForTesting(std::nullopt);
     ChatLogFileTest::TearDown();
   }
 };
@@ -189,7 +188,7 @@ TEST_F(ChatLogModelTest, EveryLineLandsInItsLogsFileOnceAndInOrder) {
     auto sweep = [&] {
       if (walking) return;
       logs.remove_if([&](const MLog& log) {
-        if (&log == current || !log.lines.empty()) return false;
+        if (&log == current || !log.lines.empty() || log.dropped > 0) return false;
         if (&log == automaticLog) automaticLog = nullptr;
         return true;
       });
