@@ -11,10 +11,10 @@
 
 #include <pugixml.hpp>
 
+#include "chat/XmlLogEnd.h"
 #include "core/AtomicFile.h"
 #include "core/Globals.h"
 #include "core/Hub.h"
-#include "core/TextEncoding.h"
 #include "core/TimeModule.h"
 #include "core/Trap.h"
 #include "core/VB.h"
@@ -48,12 +48,6 @@ struct ChatLogFile::Document {
 
 namespace {
 
-constexpr const char* kStyleSheet = "type=\"text/xsl\" href=\"style/melloxlog.xsl\"";
-// Whole documents are kept as read: the style-sheet instruction, and the CR
-// and TAB texts between the lines, survive a load and save.
-constexpr unsigned kXmlParseFlags =
-    (pugi::parse_full | pugi::parse_ws_pcdata) & ~static_cast<unsigned>(pugi::parse_eol);
-
 // The colour text of a chat colour code; codes outside the table take the
 // colour own lines are shown in, as the view does.
 const std::string& HexColour(std::int32_t code) {
@@ -70,7 +64,7 @@ void AppendMessages(pugi::xml_node root, const std::vector<const LogItem*>& line
   for (const LogItem* line : lines) {
     const LogItem& item = *line;
     root.append_child(pugi::node_pcdata).set_value("\r\t");
-    pugi::xml_node message = root.append_child("Message");
+    pugi::xml_node message = root.append_child(XmlLogEnd::kLine);
     persistence::SetAttr(message, "type", item.msgtype());
     message.append_attribute("color").set_value(HexColour(item.msgcolor()).c_str());
     persistence::SetAttr(message, "tag", item.msgtag());
@@ -78,122 +72,6 @@ void AppendMessages(pugi::xml_node root, const std::vector<const LogItem*>& line
     const std::string text = persistence::XmlSafe(item.message());
     message.append_child(pugi::node_pcdata).set_value(text.c_str());
     root.append_child(pugi::node_pcdata).set_value("\r");
-  }
-}
-
-// What follows the last whole line in a log of the plug-in's own.
-constexpr std::string_view kClose = "\r</Log>";
-
-// The bytes are exactly what writing the document whole gives. Compared as
-// the file's UTF-8, not as the game's text: a character the game's code page
-// lacks (a line another program added) is then no reason to rewrite the file
-// whole, which would lose it.
-bool IsOwnLayout(const pugi::xml_document& doc, const std::string& bytes) {
-  return persistence::SerializeRaw(doc) == bytes;
-}
-
-// Bytes the writer could have written, parsed as they are (no conversion to the game's text).
-bool ParseAsWritten(pugi::xml_document& doc, const std::string& bytes) {
-  return TextEncoding::IsValidUtf8(bytes) &&
-         doc.load_buffer(bytes.data(), bytes.size(), kXmlParseFlags, pugi::encoding_utf8) &&
-         doc.document_element();
-}
-
-// Reads length bytes at offset; false when the file has fewer.
-bool ReadAt(std::ifstream& in, std::uint64_t offset, std::uint64_t length, std::string& out) {
-  out.assign(static_cast<std::size_t>(length), '\0');
-  in.clear();
-  in.seekg(static_cast<std::streamoff>(offset));
-  return static_cast<bool>(in.read(out.data(), static_cast<std::streamsize>(length)));
-}
-
-// The end of a log as the plug-in writes it.
-struct OwnEnd {
-  std::uint64_t size = 0;
-  // The bytes after the last whole element (or after the root's start tag
-  // when there is none): kClose, or a line the writer was writing when it was
-  // torn off (the game stopped, or the disk filled up, while lines were appended).
-  std::string end;
-};
-
-// Only the head and the end of the file are read, so opening a long log costs
-// what opening a short one does: the head must be the one the writer starts a
-// log with, and the last whole element, followed by the end, as the writer
-// writes them. The lines in between were appended by the writer and are not
-// looked at. Nothing for any other file (which is then loaded whole).
-std::optional<OwnEnd> FindOwnEnd(const std::filesystem::path& path) {
-  static const std::string head = "<?xml-stylesheet " + std::string(kStyleSheet) + "?><Log>\r";
-  // The writer escapes '>' in texts and its attributes (numbers, colour,
-  // date) never hold one, so the last of these ends a whole element.
-  constexpr std::string_view kElementEnd = "</Message>";
-  constexpr std::string_view kEmptyEnd = "/>";
-  constexpr std::string_view kElementStart = "\r\t<Message ";
-  constexpr std::string_view kNext = "\r\r\t<Message type=\"";
-  // The window read from the end grows until it holds the last whole element;
-  // a line longer than the largest one is no chat line the writer wrote.
-  constexpr std::uint64_t kFirstWindow = 16 * 1024;
-  constexpr std::uint64_t kLargestWindow = 4 * 1024 * 1024;
-
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  in.seekg(0, std::ios::end);
-  const std::streamoff length = in.tellg();
-  if (length < static_cast<std::streamoff>(head.size())) return std::nullopt;
-  const auto size = static_cast<std::uint64_t>(length);
-  std::string tail;
-  if (!ReadAt(in, 0, head.size(), tail) || tail != head) return std::nullopt;
-
-  for (std::uint64_t window = kFirstWindow;; window *= 4) {
-    // A window that would stop inside the head takes the whole file.
-    const std::uint64_t from = size > window + head.size() ? size - window : 0;
-    if (!ReadAt(in, from, size - from, tail)) return std::nullopt;
-    const bool whole = from == 0;
-    const std::size_t body = whole ? head.size() : 0;
-    const bool larger = !whole && window < kLargestWindow;
-
-    std::size_t cut = 0;
-    const std::size_t closed = tail.rfind(kElementEnd);
-    if (closed != std::string::npos && closed >= body) cut = closed + kElementEnd.size();
-    const std::size_t empty = tail.rfind(kEmptyEnd);
-    if (empty != std::string::npos && empty >= body) cut = std::max(cut, empty + kEmptyEnd.size());
-    std::size_t start = std::string::npos;
-    if (cut != 0) {
-      start = tail.rfind(kElementStart, cut);
-      if (start == std::string::npos || start < std::max<std::size_t>(body, 1)) {
-        if (larger) continue;
-        return std::nullopt;
-      }
-    } else if (whole) {
-      // No element yet: right after the root's start tag.
-      cut = head.size() - 1;
-    } else if (larger) {
-      continue;
-    } else {
-      return std::nullopt;
-    }
-
-    // What follows a whole element: the CR and the root's end tag, or the
-    // next line's CR, CR TAB and element start, torn anywhere.
-    const std::string_view torn = std::string_view(tail).substr(cut);
-    const bool writerTail =
-        kClose.starts_with(torn) || (torn.size() < kNext.size() ? kNext.starts_with(torn) : torn.starts_with(kNext));
-    if (!writerTail) return std::nullopt;
-    if (start != std::string::npos) {
-      // The last element as the writer writes it, after the CR that ends the line before.
-      if (tail[start - 1] != '\r') return std::nullopt;
-      const std::string last = "<Log>\r" + tail.substr(start, cut - start) + std::string(kClose);
-      pugi::xml_document doc;
-      if (!ParseAsWritten(doc, last)) return std::nullopt;
-      if (!IsOwnLayout(doc, last)) {
-        // The writer gives a line without text an empty text, which a load
-        // drops: written with start and end tag, not self-closed.
-        pugi::xml_node message = doc.document_element().child("Message");
-        if (message.first_child() || !message.append_child(pugi::node_pcdata) || !IsOwnLayout(doc, last)) {
-          return std::nullopt;
-        }
-      }
-    }
-    return OwnEnd{size, std::string(torn)};
   }
 }
 
@@ -212,13 +90,6 @@ std::string TextLineBreakNeeded(const std::filesystem::path& path) {
 }
 
 constexpr const char* kClass = "LogHandler";
-
-// A new log of the plug-in's own before its first line, and its last bytes.
-const std::string& OwnHead() {
-  static const std::string head = "<?xml-stylesheet " + std::string(kStyleSheet) + "?><Log>\r";
-  return head;
-}
-constexpr std::string_view kRootEnd = "</Log>";
 
 // A refusing log is tried at every tick while little waits for it, and less
 // often the more there is, so a tick that must fail costs little on average
@@ -453,10 +324,10 @@ const std::string& ChatLogFile::Rendered(Line& line, LineForm as) {
     // very bytes a whole rewrite would give it.
     pugi::xml_document scratch;
     const LogItem* one = &item;
-    AppendMessages(scratch.append_child("Log"), {one});
+    AppendMessages(scratch.append_child(XmlLogEnd::kRoot), {one});
     std::string bytes = persistence::SerializeXml(scratch);
-    line.rendered = bytes.substr(std::string_view("<Log>").size(),
-                                 bytes.size() - std::string_view("<Log>").size() - kRootEnd.size());
+    line.rendered = bytes.substr(XmlLogEnd::kRootStart.size(),
+                                 bytes.size() - XmlLogEnd::kRootStart.size() - XmlLogEnd::kRootEnd.size());
   } else {
     line.rendered.clear();
     if (as == LineForm::StampedText) line.rendered += "<" + LineTime(item) + "> ";
@@ -490,16 +361,17 @@ void ChatLogFile::OpenXml() {
   Document& d = *doc_;
   const std::filesystem::path path = Path();
   // Missing and unreadable files are left to the whole-document load below.
-  if (std::optional<OwnEnd> own = FindOwnEnd(path)) {
+  if (std::optional<XmlLogEnd> own = XmlLogEnd::Find(path)) {
     d.appendSize = own->size;
     d.appendEnd = std::move(own->end);
-    if (d.appendEnd != kClose) {
+    if (d.appendEnd != XmlLogEnd::kClose) {
       Hub::wtcw_error(path.filename().string() +
                       " ended in the middle of a line; it was cut back to its last whole line and closed.");
       try {
-        if (const std::optional<std::uint64_t> size = ReplaceFileEnd(path, d.appendEnd, kClose, d.appendSize)) {
+        if (const std::optional<std::uint64_t> size =
+                ReplaceFileEnd(path, d.appendEnd, XmlLogEnd::kClose, d.appendSize)) {
           d.appendSize = *size;
-          d.appendEnd = kClose;
+          d.appendEnd = XmlLogEnd::kClose;
         }
       } catch (const VBError&) {
         // The next lines take the torn line's place instead.
@@ -517,7 +389,7 @@ void ChatLogFile::OpenXml() {
     // lines; the texts that read had to repair are the ones the file loses.
     pugi::xml_document whole;
     persistence::TextRepairs repairs;
-    if (persistence::ParseXml(bytes, whole, kXmlParseFlags, &repairs) && whole.document_element()) {
+    if (persistence::ParseXml(bytes, whole, XmlLogEnd::kParseFlags, &repairs) && whole.document_element()) {
       doc.reset(whole);
       persistence::TakeTextRepairs(path);
       persistence::AddTextRepairs(path, repairs);
@@ -536,10 +408,10 @@ void ChatLogFile::OpenXml() {
     return;
   }
   // Something that is no log (no root element): the log's root goes beside it.
-  d.root = doc.append_child("Log");
+  d.root = doc.append_child(XmlLogEnd::kRoot);
   pugi::xml_node style = doc.prepend_child(pugi::node_pi);
-  style.set_name("xml-stylesheet");
-  style.set_value(kStyleSheet);
+  style.set_name(XmlLogEnd::kStyleSheetTarget);
+  style.set_value(XmlLogEnd::kStyleSheet);
   d.root.append_child(pugi::node_pcdata).set_value("\r");
 }
 
@@ -548,7 +420,7 @@ void ChatLogFile::WriteXml(std::deque<Line>& batch) {
   // For a log of the plug-in's own: the CR after the last whole line, then
   // the new lines and the root's end (another program's log takes elements).
   std::string appended;
-  if (doc_->appendSize || doc_->fresh) appended = Joined(batch, LineForm::Xml, "\r", kRootEnd);
+  if (doc_->appendSize || doc_->fresh) appended = Joined(batch, LineForm::Xml, "\r", XmlLogEnd::kRootEnd);
   if (doc_->appendSize && AppendXml(appended)) return;
   if (doc_->appendSize) {
     // The file is no longer as last written (edited, replaced, or an end a
@@ -562,12 +434,13 @@ void ChatLogFile::WriteXml(std::deque<Line>& batch) {
   Document& now = *doc_;
   if (now.fresh) {
     // The plug-in's own layout, saved whole the first time; appended to after.
-    const std::string bytes = OwnHead().substr(0, OwnHead().size() - 1) + appended;
+    // The appended bytes begin with the CR that ends the head.
+    const std::string bytes = std::string(XmlLogEnd::kHead.substr(0, XmlLogEnd::kHead.size() - 1)) + appended;
     EnsureLogFolder(folder_);
     persistence::SaveXmlFile(Path(), bytes);
     now.fresh = false;
     now.appendSize = bytes.size();
-    now.appendEnd = kClose;
+    now.appendEnd = XmlLogEnd::kClose;
     return;
   }
   pugi::xml_node root = now.root;
@@ -593,7 +466,7 @@ bool ChatLogFile::AppendXml(const std::string& bytes) {
   const std::optional<std::uint64_t> size = ReplaceFileEnd(Path(), d.appendEnd, bytes, d.appendSize);
   if (!size) return false;
   d.appendSize = *size;
-  d.appendEnd = kClose;
+  d.appendEnd = XmlLogEnd::kClose;
   return true;
 }
 
