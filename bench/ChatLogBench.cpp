@@ -290,6 +290,21 @@ void BM_RefusingChatLogTick(benchmark::State& state) {
 }
 BENCHMARK(BM_RefusingChatLogTick)->Arg(1)->Arg(100)->Unit(benchmark::kMicrosecond);
 
+// A full disk: 300,000 lines logged for N text logs (3,000 each for 100) that
+// refuse them all, so the queue sits at its limit of 10,000 lines in all, and
+// a tick queues 10 more for the last, dropping as many of the oldest.
+void BM_RefusingChatLogsAtTheLimit(benchmark::State& state) {
+  const auto logs = static_cast<int>(state.range(0));
+  LogBench bench;
+  SetWriteRoomForTesting(0);
+  int next = 0;
+  for (int i = 0; i < logs; ++i) bench.Fill("Refused" + std::to_string(i), 300000 / logs, next);
+  bench.Log().WriteFileLog();
+  bench.Ticks(state, next);
+  state.counters["logs"] = logs;
+}
+BENCHMARK(BM_RefusingChatLogsAtTheLimit)->Arg(1)->Arg(20)->Arg(100)->Unit(benchmark::kMicrosecond);
+
 // A full disk: one XML log refuses the 100,000 lines that wait for it (the
 // line limit raised to keep them), and a tick queues 10 more.
 void BM_RefusingXmlChatLogTick(benchmark::State& state) {

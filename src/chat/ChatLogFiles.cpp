@@ -91,7 +91,6 @@ void ChatLogFiles::Point(const std::string& name, bool xml, Naming how) {
   if (old) old->Form(xml);
   if (name.empty()) {
     current_ = nullptr;
-    currentAutomatic_ = false;
     Sweep();
     return;
   }
@@ -186,7 +185,6 @@ void ChatLogFiles::EndLogin(const std::string& character) {
   logs_.clear();
   current_ = nullptr;
   automatic_ = nullptr;
-  currentAutomatic_ = false;
   for (const auto& [file, count] : keptCounts) {
     Hub::wtcw_error(LinesOfTheLog(static_cast<std::int64_t>(count)) + " could not be written to " + file +
                     (count == 1 ? "; it is" : "; they are") + " kept for this character's next login.");

@@ -86,7 +86,8 @@ class ChatLogFiles {
 
   std::string folder_;
   std::vector<std::unique_ptr<ChatLogFile>> logs_;
-  // The log the name points at, and whether it points at it as the automatic log.
+  // The log the name points at, and whether it points at it as the automatic
+  // log (set by every pointing that sets current_).
   ChatLogFile* current_ = nullptr;
   bool currentAutomatic_ = false;
   // The file the automatic log's lines go to, while it has one.

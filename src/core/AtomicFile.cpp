@@ -222,8 +222,16 @@ std::optional<std::uint64_t> ReplaceFileEnd(const std::filesystem::path& path, s
 }
 
 bool ReadWholeFile(const std::filesystem::path& path, std::string& out) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Not blocking at the open: a FIFO in a file's place would wait for a
+    // writer for good. Only a regular file is read; a FIFO or a device (one
+    // that never ends, as /dev/zero) is as unreadable as a folder.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return false;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return false;
+    }
     std::string data;
     char buf[65536];
     for (;;) {

@@ -37,7 +37,8 @@ std::optional<std::uint64_t> ReplaceFileEnd(const std::filesystem::path& path, s
                                             std::string_view newEnd,
                                             std::optional<std::uint64_t> expectedSize = std::nullopt);
 
-// Reads a whole file; false when it cannot be opened or read.
+// Reads a whole regular file; false when it cannot be opened or read, or is
+// not a regular file (a folder, a FIFO, a device), and never waits for one.
 bool ReadWholeFile(const std::filesystem::path& path, std::string& out);
 
 // Test seam: called at "open", "write", "close" and "rename" of a whole write and

@@ -326,23 +326,34 @@ TEST_F(ChatLogFileTest, EachNoticeGoesToTheLogItIsAbout) {
 TEST_F(ChatLogFileTest, OneLimitHoldsForAllWaitingLines) {
   for (const std::int32_t row : {17, 18}) C().ChatLogOptions->DataLet(4, row, 0, false);
   SetWriteRoomForTesting(0);
+  // The oldest lines wait for the automatic log; the newest for a given name
+  // the automatic log takes when the by-date box is ticked.
+  const auto name = [](int log) {
+    return log == 0 ? std::string("Alpha_Bob") : log == 19 ? std::string("Alpha_Bob_2026-12-08") : "log" + std::to_string(log);
+  };
   for (int log = 0; log < 20; ++log) {
-    host->TypeText("/x log log" + std::to_string(log));
+    if (log == 0) {
+      Check("Chat_Log_Auto", true);
+    } else {
+      host->TypeText("/x log " + name(log));
+    }
     for (int i = 0; i < 600; ++i) L().AddToLog("line " + std::to_string(i), 2, 1);
     host->TypeText("/x log");
   }
   Tick();
   EXPECT_EQ(L().FileQueue().size(), 10000u);
   EXPECT_EQ(CountSince(0, "the oldest of its waiting lines are being dropped"), 4u);
+  // The automatic log's lost lines go with it into the log of its new name.
+  Check("Chat_Log_By_Date", true);
   const std::size_t mark = Mark();
   host->Character().RaiseLogoff();
-  for (int log = 0; log < 3; ++log) {
-    EXPECT_TRUE(SaidSince(mark, "600 lines of the chat log could not be written to log" + std::to_string(log) +
-                                    ".txt and are lost."));
+  for (int log = 1; log < 3; ++log) {
+    EXPECT_TRUE(SaidSince(mark, "600 lines of the chat log could not be written to " + name(log) + ".txt and are lost."));
   }
   EXPECT_TRUE(SaidSince(mark, "200 lines of the chat log could not be written to log3.txt and are lost."));
   EXPECT_TRUE(SaidSince(mark, "400 lines of the chat log could not be written to log3.txt; they are kept"));
-  EXPECT_TRUE(SaidSince(mark, "600 lines of the chat log could not be written to log19.txt; they are kept"));
+  EXPECT_TRUE(SaidSince(mark, "600 lines of the chat log could not be written to " + name(19) + ".txt; they are kept"));
+  EXPECT_TRUE(SaidSince(mark, "600 lines of the chat log could not be written to " + name(19) + ".txt and are lost."));
   EXPECT_EQ(CountSince(mark, "of the chat log could not be written"), 21u);
 }
 

@@ -82,6 +82,7 @@ TEST_F(AtomicFileTest, MissingFolderRaises76) {
     std::string s;
     EXPECT_FALSE(ReadWholeFile(file, s));
     EXPECT_FALSE(ReadWholeFile(dir, s));  // a folder is not a readable file
+    EXPECT_FALSE(ReadWholeFile("/dev/null", s));  // nor a device
 }
 
 TEST_F(AtomicFileTest, UnwritableFolderRaises70) {

@@ -917,6 +917,23 @@ TEST_F(DataFileTest, NothingIsWrittenOverAFileThatWasNotRead) {
   fs::remove(DataFile::LinesPath());
   EXPECT_TRUE(DataFile::SaveNewLines(*ch));
   EXPECT_NE(Slurp(DataFilePath()).find("logged meanwhile"), std::string::npos);
+
+  // A FIFO in either place is as unreadable as a folder, and the login does
+  // not wait for a writer that never comes.
+  const std::string stored = Slurp(DataFilePath());
+  for (const fs::path& place : {DataFile::LinesPath(), DataFilePath()}) {
+    SCOPED_TRACE(place.filename().string());
+    fs::remove(place);
+    const FifoInPlace fifo(place);
+    const std::size_t before = host_->Output().size();
+    DataFile::Load(*ch, 0);
+    EXPECT_TRUE(std::any_of(host_->Output().begin() + static_cast<std::ptrdiff_t>(before), host_->Output().end(),
+                            [&](const std::string& l) { return l.find("Could not read " + place.filename().string()) != std::string::npos; }));
+    EXPECT_FALSE(DataFile::Save(*ch));
+    EXPECT_TRUE(fs::is_fifo(place));
+    if (place == DataFilePath()) continue;
+    EXPECT_EQ(Slurp(DataFilePath()), stored);
+  }
 }
 
 TEST_F(DataFileTest, FailedWriteKeepsTheOldFile) {

@@ -4,13 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "chat/LogHandler.h"
@@ -42,6 +48,34 @@ inline void Spit(const fs::path& path, const std::string& bytes) {
   fs::create_directories(path.parent_path());
   std::ofstream(path, std::ios::binary) << bytes;
 }
+
+// A FIFO in a file's place, with a writer waiting on it: a reader that opens
+// it the blocking way is let through (and reads an empty file) instead of
+// hanging the test; the end lets the writer go if nothing opened it.
+class FifoInPlace {
+ public:
+  explicit FifoInPlace(fs::path path) : path_(std::move(path)) {
+    fs::create_directories(path_.parent_path());
+    if (::mkfifo(path_.c_str(), 0600) != 0) throw std::runtime_error("mkfifo " + path_.string());
+    writer_ = std::thread([p = path_] {
+      const int fd = ::open(p.c_str(), O_WRONLY | O_CLOEXEC);
+      if (fd >= 0) ::close(fd);
+    });
+  }
+  ~FifoInPlace() {
+    const int fd = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    writer_.join();
+    if (fd >= 0) ::close(fd);
+    std::error_code ec;
+    fs::remove(path_, ec);
+  }
+  FifoInPlace(const FifoInPlace&) = delete;
+  FifoInPlace& operator=(const FifoInPlace&) = delete;
+
+ private:
+  fs::path path_;
+  std::thread writer_;
+};
 
 struct Report {
   int number;

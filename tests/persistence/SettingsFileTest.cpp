@@ -232,6 +232,18 @@ TEST_F(SettingsFileTest, UnreadableFileIsNeverSavedOver) {
   EXPECT_TRUE(SettingsFile::Save(*ch, 0));
   EXPECT_NE(Slurp(CharFile()).find("<Util "), std::string::npos);
 
+  // Nor a FIFO: told, left as it is, and the login goes on without waiting.
+  fs::remove(CharFile());
+  {
+    const FifoInPlace fifo(CharFile());
+    SettingsFile::Load(*ch, 0);
+    EXPECT_EQ(SettingsState, 2);
+    EXPECT_TRUE(Told("Could not read Mellox_Settings_Alpha_Bob.xml"));
+    EXPECT_TRUE(fs::is_fifo(CharFile()));
+    EXPECT_FALSE(SettingsFile::Save(*ch, 0));
+    EXPECT_TRUE(fs::is_fifo(CharFile()));
+  }
+
   // A real file that does not parse and has no free name to go aside under.
   fs::remove(CharFile());
   const std::string damaged = "<Mellox Version=\"1.1.0.1\"><Exp auto=\"True\"";
