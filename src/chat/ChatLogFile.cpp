@@ -1,7 +1,6 @@
 #include "chat/ChatLogFile.h"
 
 #include <algorithm>
-#include <fstream>
 #include <functional>
 #include <optional>
 #include <string_view>
@@ -15,6 +14,7 @@
 #include "core/AtomicFile.h"
 #include "core/Globals.h"
 #include "core/Hub.h"
+#include "core/ReadOnlyFile.h"
 #include "core/TimeModule.h"
 #include "core/Trap.h"
 #include "core/VB.h"
@@ -79,14 +79,12 @@ void AppendMessages(pugi::xml_node root, const std::vector<const LogItem*>& line
 // one whose last line was torn off (a crash, an outside edit) keeps that line
 // as it is, and gets the line break it lacks.
 std::string TextLineBreakNeeded(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  if (!in) return {};
-  const std::streamoff size = in.tellg();
-  if (size <= 0) return {};
-  in.seekg(size - 1);
-  char last = '\n';
-  if (!in.get(last) || last == '\n') return {};
-  return last == '\r' ? "\n" : "\r\n";
+  // Never waits: a FIFO in the log's place then refuses the write instead.
+  const ReadOnlyFile in(path);
+  const std::optional<std::uint64_t> size = in.RegularSize();
+  std::string last;
+  if (!size || *size == 0 || !in.ReadAt(*size - 1, 1, last) || last == "\n") return {};
+  return last == "\r" ? "\n" : "\r\n";
 }
 
 constexpr const char* kClass = "LogHandler";

@@ -1,13 +1,9 @@
 #include "chat/XmlLogEnd.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <initializer_list>
 
+#include "core/ReadOnlyFile.h"
 #include "core/TextEncoding.h"
 #include "persistence/XmlFiles.h"
 
@@ -40,41 +36,6 @@ constexpr std::string_view kNext = "\r\r\t<Message type=\"";
 constexpr std::uint64_t kFirstWindow = 16 * 1024;
 constexpr std::uint64_t kLargestWindow = 4 * 1024 * 1024;
 
-class ReadOnlyFile {
- public:
-  // Not blocking at the open: a FIFO in the log's place would wait for a writer for good.
-  explicit ReadOnlyFile(const std::filesystem::path& path)
-      : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)) {}
-  ~ReadOnlyFile() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  ReadOnlyFile(const ReadOnlyFile&) = delete;
-  ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
-
-  // The size of a regular file; nothing for anything else (a folder, a FIFO, a device).
-  std::optional<std::uint64_t> RegularSize() const {
-    struct stat st {};
-    if (fd_ < 0 || ::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-    return static_cast<std::uint64_t>(st.st_size);
-  }
-
-  // Reads length bytes at offset; false when the file has fewer.
-  bool ReadAt(std::uint64_t offset, std::uint64_t length, std::string& out) const {
-    out.resize(static_cast<std::size_t>(length));
-    std::size_t done = 0;
-    while (done < out.size()) {
-      const ssize_t n = ::pread(fd_, out.data() + done, out.size() - done, static_cast<off_t>(offset + done));
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return false;
-      done += static_cast<std::size_t>(n);
-    }
-    return true;
-  }
-
- private:
-  int fd_;
-};
-
 // The last element as read is exactly what the writer gives it. Compared as
 // the file's UTF-8, not as the game's text: a character the game's code page
 // lacks (a line another program added) is then no reason to rewrite the file
@@ -99,6 +60,7 @@ bool WrittenByTheWriter(std::string_view element) {
 }  // namespace
 
 std::optional<XmlLogEnd> XmlLogEnd::Find(const std::filesystem::path& path) {
+  // Never waits: a FIFO in the log's place is no log of the plug-in's own.
   const ReadOnlyFile in(path);
   const std::optional<std::uint64_t> size = in.RegularSize();
   if (!size || *size < kHead.size()) return std::nullopt;

@@ -3,6 +3,8 @@
 // room comes back, the waiting lines stay within one limit for all logs, and
 // each log tells its own refusal, recovery and drops, in its own file.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -101,6 +103,30 @@ TEST_F(ChatLogFileTest, AFolderThatFailsAndRecoversGetsEveryLineOnceInOrder) {
   Tick();
   EXPECT_EQ(errors, std::vector<std::string>{"LogHandler.InitFileLog #76"});
   EXPECT_FALSE(fs::exists("relative-logs"));
+  // A FIFO in the log file's place refuses the lines as a folder does and is
+  // never waited on: the game goes on, and the line reaches the file once the
+  // FIFO is gone. (A read that waited would hang here: the alarm fails the
+  // test instead.)
+  for (const bool xml : {false, true}) {
+    SCOPED_TRACE(xml ? "xml" : "text");
+    Fresh();
+    const fs::path file = Logs() / (xml ? "Alpha_Bob.xml" : "Alpha_Bob.txt");
+    ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+    ::alarm(60);
+    C().ChatLogXML->CheckedLet(xml);
+    Check("Chat_Log_Auto", true);
+    Say("behind a FIFO");
+    Tick();
+    Tick();
+    ::alarm(0);
+    EXPECT_EQ(CountSince(0, "The chat log file could not be written"), 1u);
+    EXPECT_EQ(errors, std::vector<std::string>{"LogHandler.WriteFileLog #75"});
+    fs::remove(file);
+    host->Character().RaiseLogoff();
+    Login();
+    Tick();
+    ExpectOnceInOrder(ReadText(file), {"behind a FIFO"});
+  }
 }
 
 TEST_F(ChatLogFileTest, WhileWritesFailTheQueueKeepsItsNewestLinesAndCountsTheRest) {
