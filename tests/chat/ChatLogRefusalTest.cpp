@@ -20,6 +20,7 @@
 #include "host/HostTestFixture.h"
 #include "settings_view/ControlHandler.h"
 #include "sim/SimCheckBox.h"
+#include "sim/SimClock.h"
 
 namespace mellox::test {
 namespace {
@@ -345,6 +346,40 @@ TEST_F(ChatLogFileTest, EachNoticeGoesToTheLogItIsAbout) {
   EXPECT_FALSE(SaidSince(mark, "of the chat log")) << Since(mark).back();
   EXPECT_EQ(CountSince(0, "The chat log file could not be written"), 1u);
   EXPECT_EQ(ours(), 1);
+
+  // Past midnight one log's notice, said first, moves the automatic log to
+  // the new day's name: the notice the automatic log has yet to say goes
+  // with its lines into the log of that name, and reaches its file.
+  SetWriteRoomForTesting(std::nullopt);
+  Fresh();
+  const std::string today = "Alpha_Bob_2026-12-08.txt";
+  const std::string tomorrow = "Alpha_Bob_2026-12-09.txt";
+  for (const std::string& file : {std::string("foo.txt"), tomorrow}) {
+    fs::create_directories(Logs() / file);
+    host->TypeText("/x log " + file.substr(0, file.size() - 4));
+    Say("for " + file);
+    Tick();
+    host->TypeText("/x log");
+  }
+  Check("Chat_Log_By_Date", true);
+  Check("Chat_Log_Auto", true);
+  fs::remove(Logs() / today);
+  fs::create_directories(Logs() / today);
+  Say("for the automatic log");
+  host->Clock().SetLocalDate(sim::SimClock::MakeDate(2026, 12, 9, 0, 0, 0));
+  fs::remove(Logs() / "foo.txt");
+  Tick();
+  fs::remove(Logs() / tomorrow);
+  fs::remove(Logs() / today);
+  Tick();
+  Tick();
+  Tick();
+  // (A refusal found as a log is named, before it is written, is said in
+  // chat only.)
+  EXPECT_EQ(CountSince(0, "The chat log file could not be written"), 3u);
+  ExpectOnceInOrder(ReadText(Logs() / "foo.txt"), {"for foo", "is written again"});
+  ExpectOnceInOrder(ReadText(Logs() / tomorrow),
+                    {"for Alpha_Bob_2026-12-09", "for the automatic log", "could not be written", "is written again"});
 }
 
 // The limit on waiting lines holds for all logs together: the oldest go
