@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdint>
 
+#include "core/ReadOnlyFile.h"
 #include "core/VBError.h"
 
 namespace mellox {
@@ -222,29 +223,12 @@ std::optional<std::uint64_t> ReplaceFileEnd(const std::filesystem::path& path, s
 }
 
 bool ReadWholeFile(const std::filesystem::path& path, std::string& out) {
-    // Not blocking at the open: a FIFO in a file's place would wait for a
-    // writer for good. Only a regular file is read; a FIFO or a device (one
-    // that never ends, as /dev/zero) is as unreadable as a folder.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return false;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return false;
-    }
+    // Never waited on: a FIFO or a device (one that never ends, as /dev/zero)
+    // in a file's place is as unreadable as a folder.
+    const ReadOnlyFile file(path);
+    const std::optional<std::uint64_t> size = file.RegularSize();
     std::string data;
-    char buf[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            ::close(fd);
-            return false;
-        }
-        if (n == 0) break;
-        data.append(buf, static_cast<size_t>(n));
-    }
-    ::close(fd);
+    if (!size || !file.ReadAt(0, *size, data)) return false;
     out = std::move(data);
     return true;
 }
