@@ -423,7 +423,7 @@ TEST_F(DataFileTest, EveryStoredElementIsReadOnceHoweverItIsPacked) {
       EXPECT_TRUE(Told("Loading " + fs::path(aside).replace_extension().filename().string() + " found"));
     };
     keptAside(wrapped, dataAside, data, "A root named Log holds elements");
-    keptAside(unread, linesAside, companion, "inside another that is not read");
+    keptAside(unread, linesAside, companion, "which the load does not read, was left out");
     if (!wrapped && !unread) {
       EXPECT_TRUE(reports.empty());
       EXPECT_EQ(host_->Output().size(), said);
@@ -535,7 +535,7 @@ TEST_F(DataFileTest, CompanionLinesThatWereNotAllReadAreKeptAside) {
   const std::string byHand = companion + "<Note by=\"hand\"/>\n";
   EXPECT_EQ(relog(data, byHand), byHand);
   EXPECT_TRUE(Reported("Data_Load",
-                       "A line that is not a chat-log line was left out in Mellox_Data_Alpha_Bob.lines"));
+                       "An element <Note>, which the load does not read, was left out in Mellox_Data_Alpha_Bob.lines"));
   const std::string merged = Slurp(DataFilePath());
   ASSERT_NE(merged.find("stored beside"), std::string::npos);
 
@@ -551,7 +551,7 @@ TEST_F(DataFileTest, CompanionLinesThatWereNotAllReadAreKeptAside) {
   EXPECT_EQ(relog(data, joinedByHand), joinedByHand);
   EXPECT_EQ(Log().Log().back().message(), "joined 3");
   EXPECT_TRUE(Reported("Data_Load",
-                       "A line that is not a chat-log line was left out in Mellox_Data_Alpha_Bob.lines"));
+                       "An element <Note>, which the load does not read, was left out in Mellox_Data_Alpha_Bob.lines"));
 
   // A last line with no end is read when it is a whole element (another
   // tool wrote it so); cut off in the middle it is left out, and the
