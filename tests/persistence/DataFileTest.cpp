@@ -951,6 +951,28 @@ TEST_F(DataFileTest, CompanionLinesThatWereNotAllReadAreKeptAside) {
   EXPECT_EQ(Slurp(DataFilePath()).find("stored beside"), std::string::npos);
 }
 
+// A container inside an element that is not a root (an unknown element, a
+// <Mellox> inside a root, a container of the other kind, a Log) is passed
+// over with what it holds, without a message, and gone at the rewrite; one
+// standing in a root is read.
+TEST_F(DataFileTest, AContainerInsideAnElementThatIsNoRootIsPassedOver) {
+  auto corpses = [](const std::string& guid) {
+    return "<Corpses><Corpse guid=\"" + guid + "\" data=\"" + guid + "\"/></Corpses>";
+  };
+  Spit(DataFilePath(), "<Mellox><Note>" + corpses("1") + "</Note><Mellox>" + corpses("2") + "</Mellox><Item_Spells>" +
+                           corpses("3") + "</Item_Spells><Log message=\"m\">" + corpses("4") + "</Log>" +
+                           corpses("5") + "</Mellox>");
+  DataFile::Load(*ch, 0);
+  ASSERT_EQ(this->corpses.size(), 1u);
+  EXPECT_EQ(this->corpses[0].guid, 5);
+  ASSERT_EQ(Log().Log().size(), 1u);
+  EXPECT_TRUE(reports.empty());
+  EXPECT_FALSE(fs::exists(DataFilePath().string() + ".damaged"));
+  const std::string rewritten = Slurp(DataFilePath());
+  for (const char* gone : {"guid=\"1\"", "guid=\"2\"", "guid=\"3\"", "guid=\"4\"", "Note"})
+    EXPECT_EQ(rewritten.find(gone), std::string::npos) << gone;
+}
+
 // The mark naming the data file a companion's lines extend is its <Base>
 // element, wherever it stands on its line. What follows it on that line is
 // read as any line's elements are (or told by name, and the companion kept
