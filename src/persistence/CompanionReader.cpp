@@ -282,7 +282,6 @@ CompanionReader::CompanionReader(std::string_view bytes, std::string_view mark, 
         tornFrom_ = line.begin;
       } else if (ownLine) {
         ++ownNotParsed_;
-        ++ownLines_;
       } else {
         ++foreignNotParsed_;
         ++foreignLines_;
@@ -294,7 +293,6 @@ CompanionReader::CompanionReader(std::string_view bytes, std::string_view mark, 
       ++foreignLines_;
     } else if (k > markLine) {
       own_elements_.Add(first);
-      ++ownLines_;
     } else {
       // The mark's line: what stands before the mark is another data
       // file's, the mark and what follows it this one's.
@@ -304,7 +302,6 @@ CompanionReader::CompanionReader(std::string_view bytes, std::string_view mark, 
       own_elements_.Add(markNode);
       foreignEnd_ = before ? line.next : line.begin;
       foreignLines_ += before;
-      ownLines_ += ElementBetween(markNode.next_sibling(), {});
     }
   }
 }
@@ -350,9 +347,8 @@ const char* CompanionReader::Unheld(const StoredElements& data) const {
              : "item spells' seconds left";
 }
 
-std::int64_t CompanionReader::AccountedBesidesListed() const {
-  return foreign_elements_.Met() + own_elements_.ReadAsHolders() + own_elements_.PassedOver() +
-         own_elements_.Unread() + notParsedElements_;
+std::int64_t CompanionReader::AccountedApart() const {
+  return foreign_elements_.Met() + own_elements_.ReadAsHolders() + own_elements_.PassedOver() + notParsedElements_;
 }
 
 }  // namespace mellox

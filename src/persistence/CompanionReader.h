@@ -47,11 +47,8 @@ class CompanionReader {
   // bytes: the mark's line begins them when nothing stands before the mark
   // on it, else they hold it; all of them when none is this data file's.
   std::size_t ForeignEnd() const { return foreignEnd_; }
-  // Whether any line is this data file's own.
-  bool HoldsOwnLines() const { return ownLines_ != 0; }
-
-  // The elements of this data file's own lines, and how many of those lines
-  // did not parse (left out).
+  // The elements of this data file's own lines (those not read among them
+  // to be told), and how many of those lines did not parse (left out).
   const StoredElements& OwnElements() const { return own_elements_; }
   std::int64_t OwnLinesNotParsed() const { return ownNotParsed_; }
   // Where its last line begins when that line, with no end, did not parse
@@ -69,12 +66,14 @@ class CompanionReader {
   // The elements the companion holds, counted from its bytes: those of each
   // of its lines, the marks included; a line that holds none counts as one.
   std::int64_t Present() const { return present_; }
-  // Those the reading accounted for other than the own lines' elements it
-  // lists to be handed over: the elements of the lines not its own (kept
-  // aside, or held by the data file), and of its own those read as what
-  // holds others, the marks, those left unread and the lines that did not
-  // parse. A load that hands over all it listed accounts for Present().
-  std::int64_t AccountedBesidesListed() const;
+  // Those the reading accounted for apart from the own lines' elements it
+  // lists to hand over or to tell as not read: the elements of the lines
+  // not its own (kept aside, or held by the data file), and of its own those
+  // read as what holds others, the marks, and those of the lines that did
+  // not parse (told, or a torn last line kept aside). A load that hands over
+  // all it listed and tells each element not read, with those inside it,
+  // accounts for Present().
+  std::int64_t AccountedApart() const;
 
  private:
   const char* Unheld(const StoredElements& data) const;
@@ -85,7 +84,6 @@ class CompanionReader {
   bool own_ = false;
   std::size_t foreignEnd_ = 0;
   std::int64_t foreignLines_ = 0;
-  std::int64_t ownLines_ = 0;
   std::int64_t present_ = 0;
   std::int64_t ownNotParsed_ = 0;
   std::int64_t foreignNotParsed_ = 0;

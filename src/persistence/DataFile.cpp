@@ -555,11 +555,14 @@ std::string Shown(const char* name) {
 
 // Tells each element of the companion's own lines that is not read by its
 // name and what holds it ("<Note>", "<Log> inside <Global>"); past the
-// first few names, the rest together.
-void TellUnread(const StoredElements& own) {
+// first few names, the rest together. How many elements that told, those
+// inside them included.
+std::int64_t TellUnread(const StoredElements& own) {
   constexpr std::size_t kNamed = 10;
   std::set<std::string> named;
+  std::int64_t told = 0;
   for (const StoredElements::UnreadElement& unread : own.UnreadElements()) {
+    told += 1 + CountElements(unread.element);
     std::string what = Shown(unread.element.name());
     if (unread.inside) what += " inside " + Shown(unread.inside.name());
     if (named.size() < kNamed) named.insert(what);
@@ -571,6 +574,7 @@ void TellUnread(const StoredElements& own) {
                                 "other elements");
     }
   }
+  return told;
 }
 
 // Hands over the elements of the lines logged after the data file was last
@@ -586,10 +590,10 @@ void ApplyCompanion(ControlHandler& ch, Companion& companion) {
       LoadDamage::ReportNotRead("line", 5, "A line that does not parse was left out", kLoadProc,
                                 "a line that does not parse");
     }
-    TellUnread(reader.OwnElements());
+    const std::int64_t told = TellUnread(reader.OwnElements());
     if (reader.TornFrom()) LoadDamage::Held("a last line cut off in its middle");
     const std::int64_t handed = ApplyStored(ch, reader.OwnElements().Read());
-    TellUnaccounted(reader.Present(), reader.AccountedBesidesListed() + handed);
+    TellUnaccounted(reader.Present(), reader.AccountedApart() + told + handed);
   }
   lineDamage.Finish();
 }
@@ -615,7 +619,7 @@ void FinishLoad(ControlHandler& ch, const DataRead& data, const std::string& bas
       }
     });
   }
-  if (data.loaded || (companion.reader && companion.reader->HoldsOwnLines())) {
+  if (data.loaded || (companion.reader && !companion.reader->OwnElements().Read().empty())) {
     if (Links().DisplayLog) Links().DisplayLog();
   }
   DataFile::Save(ch);

@@ -26,9 +26,14 @@ std::vector<std::string> Messages(const CompanionReader& reader) {
 }
 
 // Whatever a companion holds, the reading accounts for every element its
-// bytes hold: those it lists to hand over, and the rest.
+// bytes hold: those it lists to hand over, those it lists as not read (with
+// what they hold), and the rest.
 void ExpectAllAccounted(const CompanionReader& reader) {
-  EXPECT_EQ(reader.AccountedBesidesListed() + static_cast<std::int64_t>(reader.OwnElements().Read().size()),
+  std::int64_t unread = 0;
+  for (const StoredElements::UnreadElement& u : reader.OwnElements().UnreadElements())
+    unread += 1 + CountElements(u.element);
+  EXPECT_EQ(unread, reader.OwnElements().Unread());
+  EXPECT_EQ(reader.AccountedApart() + static_cast<std::int64_t>(reader.OwnElements().Read().size()) + unread,
             reader.Present());
 }
 
@@ -38,6 +43,9 @@ TEST(CompanionReaderTest, TheMarkIsTheLastBaseElementAtALinesTop) {
   // Wherever it stands on its line, after other elements or before them.
   EXPECT_EQ(CompanionReader::LastMark(kOther + "\n<Log/>" + mark + "<Log/>\n<Log/>"), mark + "\n");
   EXPECT_EQ(CompanionReader::LastMark(mark + "\n" + kOther + "<Log/>\n"), kOther + "\n");
+  // The last of several on a line.
+  EXPECT_EQ(CompanionReader::LastMark(kOther + mark + "<Log/>\n"), mark + "\n");
+  EXPECT_EQ(CompanionReader::LastMark(mark + "<Log/>" + kOther + "\n"), kOther + "\n");
   // Not one inside another element, nor the text of one in a comment, a
   // value or a line that does not parse; nor a name that begins alike.
   EXPECT_EQ(CompanionReader::LastMark(mark + "\n<Corpses>" + kOther + "</Corpses>\n<!--" + kOther +
@@ -57,7 +65,6 @@ TEST(CompanionReaderTest, WhatFollowsThisDataFilesMarkIsItsOwn) {
     EXPECT_TRUE(reader.Own());
     EXPECT_EQ(reader.ForeignEnd(), bytes.find(mark));
     EXPECT_EQ(Messages(reader), (std::vector<std::string>{"b", "c"}));
-    EXPECT_TRUE(reader.HoldsOwnLines());
     ExpectAllAccounted(reader);
   }
   {
@@ -76,7 +83,6 @@ TEST(CompanionReaderTest, WhatFollowsThisDataFilesMarkIsItsOwn) {
     EXPECT_FALSE(reader.Own());
     EXPECT_EQ(reader.ForeignEnd(), bytes.size());
     EXPECT_TRUE(Messages(reader).empty());
-    EXPECT_FALSE(reader.HoldsOwnLines());
     ExpectAllAccounted(reader);
   }
 }
@@ -90,7 +96,7 @@ TEST(CompanionReaderTest, EveryElementIsCountedFromTheBytesAndAccountedFor) {
       {"<Log message=\"a\"/><Note><Inside/></Note>", 3},
       {mark + "<Log message=\"b\"/>", 2},
       {"", 0},
-      {"<Log message=\"1 < 2 > 0\" type='4'/>", 1},
+      {"<Log message=\"1 > 0 < 2\" type='4'/>", 1},
       {"<!-- <Log/> --><Log message=\"c\"/>", 1},
       {"<Log message=\"d\"><![CDATA[<Log/>]]></Log>", 1},
       {"<?pi <Log/>?><Log message=\"e\"/>", 1},
@@ -109,7 +115,7 @@ TEST(CompanionReaderTest, EveryElementIsCountedFromTheBytesAndAccountedFor) {
   const CompanionReader reader(bytes, mark + "\n", &repairs);
   EXPECT_EQ(reader.Present(), present);
   ExpectAllAccounted(reader);
-  EXPECT_EQ(Messages(reader), (std::vector<std::string>{"b", "1 < 2 > 0", "c", "d", "e", "f", "", "", "g"}));
+  EXPECT_EQ(Messages(reader), (std::vector<std::string>{"b", "1 > 0 < 2", "c", "d", "e", "f", "", "", "g"}));
   EXPECT_EQ(reader.OwnLinesNotParsed(), 2);
   // <Inside/> is in <Note>, which is not listed for it; <Base/> in a container is no mark.
   ASSERT_EQ(reader.OwnElements().UnreadElements().size(), 1u);
@@ -122,6 +128,22 @@ TEST(CompanionReaderTest, EveryElementIsCountedFromTheBytesAndAccountedFor) {
   EXPECT_EQ(tornReader.TornFrom(), bytes.size());
   EXPECT_EQ(tornReader.Present(), present + 1);
   ExpectAllAccounted(tornReader);
+}
+
+// The lines are parsed into one document, each appended after the last;
+// one that does not parse appends nothing, not even what it held before
+// the fault.
+TEST(CompanionReaderTest, ALineIsAppendedWholeOrNotAtAll) {
+  pugi::xml_document doc;
+  const pugi::xml_node first = persistence::AppendXml("<Log message=\"a\"/>", doc);
+  ASSERT_TRUE(first);
+  EXPECT_FALSE(persistence::AppendXml("<Log message=\"b\"/><Log message=\"c", doc));
+  EXPECT_FALSE(persistence::AppendXml("text", doc));
+  const pugi::xml_node second = persistence::AppendXml("<Log message=\"caf\xC3\xA9\"/>", doc);
+  ASSERT_TRUE(second);
+  EXPECT_EQ(first.next_sibling(), second);
+  EXPECT_FALSE(second.next_sibling());
+  EXPECT_STREQ(second.attribute("message").value(), "caf\xE9");
 }
 
 }  // namespace

@@ -617,9 +617,16 @@ TEST_F(DataFileTest, CompanionLinesThatWereNotAllReadAreKeptAside) {
   EXPECT_EQ(relog(data, byHand), byHand);
   EXPECT_TRUE(Reported("Data_Load",
                        "An element <Note>, which the load does not read, was left out in Mellox_Data_Alpha_Bob.lines"));
-  // Its chat line names it, as the errors file does.
+  // Its chat line names it, as the errors file does; one inside another
+  // with what holds it.
   EXPECT_TRUE(Told("Mellox_Data_Alpha_Bob.lines held what the load does not read (<Note>); the file as it was is "
                    "kept as Mellox_Data_Alpha_Bob.lines.damaged."));
+  const std::string insideGlobal = companion + "<Global enabled=\"False\"><Log message=\"inside\"/></Global>\n";
+  EXPECT_EQ(relog(data, insideGlobal), insideGlobal);
+  EXPECT_TRUE(Reported("Data_Load", "An element <Log> inside <Global>, which the load does not read, was left out in "
+                                    "Mellox_Data_Alpha_Bob.lines"));
+  EXPECT_TRUE(Told("Mellox_Data_Alpha_Bob.lines held what the load does not read (<Log> inside <Global>); the file "
+                   "as it was is kept as Mellox_Data_Alpha_Bob.lines.damaged."));
   const std::string merged = Slurp(DataFilePath());
   ASSERT_NE(merged.find("stored beside"), std::string::npos);
 
@@ -959,9 +966,10 @@ TEST_F(DataFileTest, AContainerInsideAnElementThatIsNoRootIsPassedOver) {
   auto corpses = [](const std::string& guid) {
     return "<Corpses><Corpse guid=\"" + guid + "\" data=\"" + guid + "\"/></Corpses>";
   };
-  Spit(DataFilePath(), "<Mellox><Note>" + corpses("1") + "</Note><Mellox>" + corpses("2") + "</Mellox><Item_Spells>" +
-                           corpses("3") + "</Item_Spells><Log message=\"m\">" + corpses("4") + "</Log>" +
-                           corpses("5") + "</Mellox>");
+  // Text and comments are no elements: nothing is told of them.
+  Spit(DataFilePath(), "<Mellox>text<Note>" + corpses("1") + "</Note><Mellox>" + corpses("2") + "</Mellox><Item_Spells>" +
+                           corpses("3") + "</Item_Spells><!-- <Log/> --><Log message=\"m\">text" + corpses("4") +
+                           "</Log>" + corpses("5") + "</Mellox>");
   DataFile::Load(*ch, 0);
   ASSERT_EQ(this->corpses.size(), 1u);
   EXPECT_EQ(this->corpses[0].guid, 5);
@@ -1053,6 +1061,77 @@ TEST_F(DataFileTest, AMarksLineIsReadAsAnyLineIs) {
   EXPECT_EQ(load(before + "<Log message=\"own\"/>\n"), (Lines{"held", "after", "own"}));
   EXPECT_EQ(Slurp(aside), before);
   EXPECT_TRUE(reports.empty());
+
+  // What a mark holds is not read: told, and the companion kept aside.
+  const std::string holding = mark.substr(0, mark.size() - 2) + "><Log message=\"in the mark\"/></Base>\n" +
+                              "<Log message=\"after\"/>\n";
+  EXPECT_EQ(load(holding), (Lines{"held", "after"}));
+  EXPECT_EQ(Slurp(aside), holding);
+  EXPECT_TRUE(Reported("Data_Load", "An element <Log> inside <Base>, which the load does not read, was left out"));
+  EXPECT_TRUE(toldNow("held what the load does not read (<Log> inside <Base>)"));
+
+  // A line written beside another data file that does not parse cannot be
+  // held by this one: those lines are kept aside; and so is a companion of
+  // one line cut off, with no mark.
+  const std::string cut = other + "\n<Log message=\"cut\n";
+  EXPECT_EQ(load(cut + mark + "\n<Log message=\"own\"/>\n"), (Lines{"held", "own"}));
+  EXPECT_EQ(Slurp(aside), cut);
+  EXPECT_TRUE(toldNow("Mellox_Data_Alpha_Bob.lines holds chat-log lines that its data file lacks (written beside "
+                      "another one); those lines were kept as Mellox_Data_Alpha_Bob.lines.damaged."));
+  EXPECT_EQ(load("<Log message=\"cut"), (Lines{"held"}));
+  EXPECT_EQ(Slurp(aside), "<Log message=\"cut");
+  EXPECT_TRUE(toldNow("Mellox_Data_Alpha_Bob.lines holds chat-log lines that its data file lacks (written beside "
+                      "another one); it was kept as Mellox_Data_Alpha_Bob.lines.damaged."));
+
+  // Beside no data file, a companion of its mark's line alone is read, and
+  // the chat log's view shows it.
+  fs::remove(DataFilePath());
+  std::string none = DataFile::LinesFirstLine("");
+  none.pop_back();
+  Spit(DataFile::LinesPath(), none + "<Log message=\"beside none\" type=\"4\" color=\"2\" tag=\"2\"/>");
+  Log().Clear();
+  DataFile::Load(*ch, 0);
+  ASSERT_EQ(Log().Log().size(), 1u);
+  EXPECT_EQ(Log().Log()[0].message(), "beside none");
+  EXPECT_EQ(ch->ChatLogView->Count(), 1);
+  EXPECT_FALSE(fs::exists(DataFile::LinesPath()));
+}
+
+// A companion a login removed, having found all of it in its data file, is
+// gone for that login: lines logged after it begin a new one, after this
+// data file's mark, which the next login reads, also when no whole write
+// could be made meanwhile (a nearly full disk).
+TEST_F(DataFileTest, LinesLoggedAfterACompanionWasRemovedBeginANewOne) {
+  std::string data = "<Mellox>\r\t<Global enabled=\"False\"/>";
+  for (int i = 0; i < 20; ++i) data += "\r\t<Log message=\"line " + std::to_string(i) + "\" type=\"4\"/>";
+  data += "\r</Mellox>";
+  PlaceShippedDefaults();
+  SettingsFile::Load(*ch, 0);
+  ch->ChatLogEnable->CheckedLet(true);
+  for (const bool moved : {false, true}) {
+    SCOPED_TRACE(moved ? "kept aside" : "removed");
+    Spit(DataFilePath(), data);
+    // Held by the data file, or lacking from it (kept aside).
+    Spit(DataFile::LinesPath(), "<Base size=\"1\" digest=\"0000000000000000\"/>\n<Log message=\"" +
+                                    std::string(moved ? "lacking" : "line 3") + "\" type=\"4\"/>\n");
+    fs::remove(DataFile::LinesPath().string() + ".damaged");
+    SetWriteRoomForTesting(600);
+    DataFile::Load(*ch, 0);
+    // No whole write could be made.
+    EXPECT_EQ(Slurp(DataFilePath()), data);
+    EXPECT_EQ(fs::exists(DataFile::LinesPath().string() + ".damaged"), moved);
+    EXPECT_FALSE(fs::exists(DataFile::LinesPath()));
+    Log().AddToLog("logged after", 4, 2);
+    EXPECT_TRUE(DataFile::SaveNewLines(*ch));
+    SetWriteRoomForTesting(std::nullopt);
+    EXPECT_EQ(Slurp(DataFile::LinesPath()).rfind(DataFile::LinesFirstLine(Slurp(DataFilePath())), 0), 0u);
+    DataFile::Close();
+    Log().Clear();
+    DataFile::Load(*ch, 0);
+    ASSERT_FALSE(Log().Log().empty());
+    EXPECT_EQ(Log().Log().back().message(), "logged after");
+    EXPECT_FALSE(fs::exists(DataFile::LinesPath()));
+  }
 }
 
 // A line of the companion that does not parse (cut off in the middle of a

@@ -81,6 +81,7 @@ class PersistenceTest : public ::testing::Test {
 
   void TearDown() override {
     SetAtomicWriteFaultForTesting({});
+    SetWriteRoomForTesting(std::nullopt);
     host_->UnloadPlugin();
     Links() = PersistenceLinks{};
     SetErrorSink({});
