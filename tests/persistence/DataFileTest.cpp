@@ -1097,6 +1097,29 @@ TEST_F(DataFileTest, AMarksLineIsReadAsAnyLineIs) {
   EXPECT_FALSE(fs::exists(DataFile::LinesPath()));
 }
 
+// Many elements a companion holds that the load does not read: the errors
+// file names ten and counts the rest together, and the chat line names
+// three and says how many more there were.
+TEST_F(DataFileTest, ManyElementsNotReadAreNamedUpToAFew) {
+  DataFile::Load(*ch, 0);
+  std::string lines = DataFile::LinesFirstLine(Slurp(DataFilePath()));
+  for (int i = 0; i < 12; ++i) lines += "<Note" + std::to_string(i) + "/><Note" + std::to_string(i) + "/>\n";
+  Spit(DataFile::LinesPath(), lines);
+  reports.clear();
+  DataFile::Load(*ch, 0);
+  ASSERT_EQ(reports.size(), 11u);
+  for (int i = 0; i < 10; ++i) {
+    EXPECT_NE(reports[static_cast<std::size_t>(i)].description.find(
+                  "An element <Note" + std::to_string(i) + ">, which the load does not read, was left out (2 times)"),
+              std::string::npos);
+  }
+  EXPECT_NE(reports[10].description.find("Other elements the load does not read were left out (4 times)"),
+            std::string::npos);
+  EXPECT_TRUE(Told("Loading Mellox_Data_Alpha_Bob.lines found 24 faults"));
+  EXPECT_TRUE(Told("Mellox_Data_Alpha_Bob.lines held what the load does not read (<Note0>, <Note1>, <Note2> and 8 "
+                   "more); the file as it was is kept as Mellox_Data_Alpha_Bob.lines.damaged."));
+}
+
 // A companion a login removed, having found all of it in its data file, is
 // gone for that login: lines logged after it begin a new one, after this
 // data file's mark, which the next login reads, also when no whole write
