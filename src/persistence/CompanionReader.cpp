@@ -289,17 +289,17 @@ CompanionReader::CompanionReader(std::string_view bytes, std::string_view mark, 
       continue;
     }
     if (!ownLine) {
-      foreign_elements_.Add(first);
+      foreignElements_.Add(first);
       ++foreignLines_;
     } else if (k > markLine) {
-      own_elements_.Add(first);
+      ownElements_.Add(first);
     } else {
       // The mark's line: what stands before the mark is another data
       // file's, the mark and what follows it this one's.
       const pugi::xml_node markNode = LastMarkFrom(first);
       const bool before = ElementBetween(first, markNode);
-      foreign_elements_.Add(first, markNode);
-      own_elements_.Add(markNode);
+      foreignElements_.Add(first, markNode);
+      ownElements_.Add(markNode);
       foreignEnd_ = before ? line.next : line.begin;
       foreignLines_ += before;
     }
@@ -321,8 +321,8 @@ std::optional<std::string> CompanionReader::WhatIsNotOurs(const StoredElements& 
 // their item spells, corpses and global-settings choice are held.
 const char* CompanionReader::Unheld(const StoredElements& data) const {
   constexpr const char* kLines = "chat-log lines";
-  if (foreignNotParsed_ != 0 || (tornFrom_ && !own_) || foreign_elements_.Unread() != 0) return kLines;
-  const std::vector<pugi::xml_node>& companion = foreign_elements_.Read();
+  if (foreignNotParsed_ != 0 || (tornFrom_ && !own_) || foreignElements_.Unread() != 0) return kLines;
+  const std::vector<pugi::xml_node>& companion = foreignElements_.Read();
   const std::vector<std::string> companionLines = Keys(Standing(companion, "Log", ""));
   const std::vector<std::string> dataLines = Keys(Standing(data.Read(), "Log", ""));
   const std::set<std::string> held(dataLines.begin(), dataLines.end());
@@ -348,7 +348,7 @@ const char* CompanionReader::Unheld(const StoredElements& data) const {
 }
 
 std::int64_t CompanionReader::AccountedApart() const {
-  return foreign_elements_.Met() + own_elements_.ReadAsHolders() + own_elements_.PassedOver() + notParsedElements_;
+  return foreignElements_.Met() + ownElements_.ReadAsHolders() + ownElements_.PassedOver() + notParsedElements_;
 }
 
 }  // namespace mellox

@@ -49,7 +49,7 @@ class CompanionReader {
   std::size_t ForeignEnd() const { return foreignEnd_; }
   // The elements of this data file's own lines (those not read among them
   // to be told), and how many of those lines did not parse (left out).
-  const StoredElements& OwnElements() const { return own_elements_; }
+  const StoredElements& OwnElements() const { return ownElements_; }
   std::int64_t OwnLinesNotParsed() const { return ownNotParsed_; }
   // Where its last line begins when that line, with no end, did not parse
   // (the game stopped while it was written) and is this data file's own.
@@ -79,8 +79,8 @@ class CompanionReader {
   const char* Unheld(const StoredElements& data) const;
 
   pugi::xml_document lines_;
-  StoredElements own_elements_{StoredElements::Source::Companion};
-  StoredElements foreign_elements_{StoredElements::Source::Companion};
+  StoredElements ownElements_{StoredElements::Source::Companion};
+  StoredElements foreignElements_{StoredElements::Source::Companion};
   bool own_ = false;
   std::size_t foreignEnd_ = 0;
   std::int64_t foreignLines_ = 0;

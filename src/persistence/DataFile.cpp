@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <fstream>
 #include <limits>
-#include <map>
 #include <optional>
 #include <set>
 #include <string_view>
