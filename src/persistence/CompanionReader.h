@@ -8,8 +8,9 @@
 // from its bytes apart from the walk that reads them, so that a line or an
 // element the reading misses shows as a difference.
 //
-// Every line is parsed once, into one document the reader holds; the
-// elements read refer to it.
+// Every line is parsed into one document the reader holds, which the
+// elements read refer to: nothing is copied. Only the lines whose text holds
+// "<Base" are parsed once more, from the last on, to find the last mark first.
 #pragma once
 
 #include <cstddef>
