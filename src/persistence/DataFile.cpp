@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <fstream>
 #include <limits>
-#include <map>
 #include <optional>
 #include <set>
 #include <string_view>
@@ -21,6 +19,7 @@
 #include "core/VB.h"
 #include "core/VBError.h"
 #include "persistence/AttributeReader.h"
+#include "persistence/CompanionReader.h"
 #include "persistence/LoadDamage.h"
 #include "persistence/PersistenceLinks.h"
 #include "persistence/StoredElements.h"
@@ -82,65 +81,12 @@ State& S() {
   return state;
 }
 
-// The companion's first line for a data file of these bytes: FNV-1a, which is
-// the same in every build, over the bytes as on disk.
-std::string BaseLine(std::string_view bytes) {
-  std::uint64_t digest = 14695981039346656037ull;
-  for (const char c : bytes) {
-    digest ^= static_cast<unsigned char>(c);
-    digest *= 1099511628211ull;
-  }
-  constexpr char kHex[] = "0123456789abcdef";
-  std::string hex(16, '0');
-  for (int i = 15; i >= 0; --i, digest >>= 4) hex[static_cast<std::size_t>(i)] = kHex[digest & 15];
-  return "<Base size=\"" + std::to_string(bytes.size()) + "\" digest=\"" + hex + "\"/>\n";
-}
-
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
-// Where one line of a companion lies in its bytes: its text [begin, end),
-// the next line from next (end itself when the line has no end).
-struct LineAt {
-  std::size_t begin;
-  std::size_t end;
-  std::size_t next;
-  bool Open() const { return next == end; }
-};
-
-// A companion's lines. LF, CR LF and a lone CR each end one, as editors on
-// each system save them, and a leading byte-order mark is no part of the first.
-std::vector<LineAt> SplitLines(std::string_view bytes) {
-  std::vector<LineAt> lines;
-  for (std::size_t at = bytes.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0; at < bytes.size();) {
-    const std::size_t end = std::min(bytes.find_first_of("\r\n", at), bytes.size());
-    std::size_t next = end;
-    if (end < bytes.size()) next += bytes.substr(end, 2) == "\r\n" ? 2 : 1;
-    lines.push_back({at, end, next});
-    at = next;
-  }
-  return lines;
-}
-
-std::string_view TextOf(std::string_view bytes, const LineAt& line) {
-  return bytes.substr(line.begin, line.end - line.begin);
-}
-
-// The last line naming a data file: what follows it extends that one.
-const LineAt* LastBase(std::string_view bytes, const std::vector<LineAt>& lines) {
-  for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
-    if (TextOf(bytes, *line).starts_with("<Base ")) return &*line;
-  }
-  return nullptr;
-}
-
 // The data file the companion on disk extends now (its last line naming
 // one, as written); empty when there is none.
 std::string CompanionBase(const std::filesystem::path& lines) {
   std::string bytes;
   if (!ReadWholeFile(lines, bytes)) return "";
-  const std::vector<LineAt> all = SplitLines(bytes);
-  const LineAt* base = LastBase(bytes, all);
-  return base ? std::string(TextOf(bytes, *base)) + "\n" : "";
+  return CompanionReader::LastMark(bytes);
 }
 
 void SetLogAttributes(pugi::xml_node e, const LogItem& item) {
@@ -216,174 +162,6 @@ bool EndsMidLine(std::string_view bytes) {
   return !bytes.empty() && !bytes.ends_with('\n') && !bytes.ends_with('\r');
 }
 
-// The lines that begin in the bytes [from, to), oldest first; empty ones hold
-// nothing and are passed over. A last line with no end counts when it is a
-// whole element (another tool wrote it so); else it is left out, true in
-// torn (the game stopped while it was written).
-std::vector<std::string> WholeLines(std::string_view bytes, const std::vector<LineAt>& lines, std::size_t from,
-                                    std::size_t to, bool& torn) {
-  torn = false;
-  std::vector<std::string> found;
-  for (const LineAt& line : lines) {
-    if (line.begin < from || line.begin >= to || line.begin == line.end) continue;
-    std::string text(TextOf(bytes, line));
-    if (line.Open()) {
-      pugi::xml_document one;
-      if (!persistence::ParseXml(text, one) || !one.document_element()) {
-        torn = true;
-        continue;
-      }
-    }
-    found.push_back(std::move(text));
-  }
-  return found;
-}
-
-// An element by its values, for telling whether two are the same line or corpse.
-std::string ElementKey(pugi::xml_node log) {
-  std::string key;
-  for (pugi::xml_attribute a : log.attributes()) {
-    key += a.name();
-    key += '=';
-    key += a.value();
-    key += '\0';
-  }
-  return key;
-}
-
-// The elements of a kind that a load leaves standing, in order: those after
-// the last container that stands in for them.
-std::vector<pugi::xml_node> Standing(pugi::xml_node read, std::string_view element, std::string_view container) {
-  std::vector<pugi::xml_node> standing;
-  for (pugi::xml_node e : read.children()) {
-    if (e.name() == container) standing.clear();
-    if (e.name() == element) standing.push_back(e);
-  }
-  return standing;
-}
-
-// The companion's lines that a load could not read whole: those that do not
-// parse or hold an element at their top that is not read, and those that
-// hold such an element only inside another.
-struct LinesNotWhole {
-  std::int64_t atTop = 0;
-  std::int64_t inside = 0;
-};
-
-// Reads companion lines into stored, a line naming a data file passed over.
-LinesNotWhole ReadCompanionLines(const std::vector<std::string>& lines, StoredElements& stored,
-                                 persistence::TextRepairs* repairs) {
-  LinesNotWhole notWhole;
-  for (const std::string& line : lines) {
-    if (line.starts_with("<Base ")) continue;
-    pugi::xml_document one;
-    if (!persistence::ParseXml(line, one, pugi::parse_default, repairs) || !one.document_element()) {
-      ++notWhole.atTop;
-      continue;
-    }
-    const std::int64_t atTop = stored.UnreadAtTop();
-    const std::int64_t unread = stored.Unread();
-    stored.Add(one);
-    if (stored.UnreadAtTop() != atTop) {
-      ++notWhole.atTop;
-    } else if (stored.Unread() != unread) {
-      ++notWhole.inside;
-    }
-  }
-  return notWhole;
-}
-
-// An item spell by its spell and item, for finding it in another file.
-std::string SpellKey(pugi::xml_node spell) {
-  return std::string(spell.attribute("id").value()) + '\0' + spell.attribute("target").value();
-}
-
-// Whether the data file holds the seconds left that the companion's last
-// item spells line gives (a load would apply that line). A whole write made
-// after it holds each spell counted down by the same time since, or gone
-// once that time ran it out; a data file edited or replaced by hand does not.
-bool SpellsHeldBy(const std::vector<pugi::xml_node>& lastSpells, const std::vector<pugi::xml_node>& dataSpells) {
-  std::map<std::string, std::int64_t> held;
-  for (pugi::xml_node s : dataSpells) held.emplace(SpellKey(s), s.attribute("remaining").as_llong());
-  std::int64_t passed = 0;
-  std::vector<std::int64_t> gone;
-  for (pugi::xml_node s : lastSpells) {
-    const std::int64_t remaining = s.attribute("remaining").as_llong();
-    const auto found = held.find(SpellKey(s));
-    if (found == held.end()) {
-      gone.push_back(remaining);
-    } else if (found->second > remaining) {
-      return false;
-    } else {
-      passed = std::max(passed, remaining - found->second);
-    }
-  }
-  return std::all_of(gone.begin(), gone.end(), [&](std::int64_t remaining) { return remaining <= passed; });
-}
-
-// Whether the companion's newest lines, without at least its oldest one, are
-// the data file's first lines, in order. Linear however alike the lines are:
-// the data file's lines are matched along the companion's (Knuth-Morris-Pratt),
-// which ends at the longest such run; the shorter ones are its borders.
-bool NewestBeginData(const std::vector<std::string>& companion, const std::vector<std::string>& data) {
-  if (data.empty()) return false;
-  // border[i]: the longest run of data[0..i] that also begins data.
-  std::vector<std::size_t> border(data.size(), 0);
-  for (std::size_t i = 1, k = 0; i < data.size(); ++i) {
-    while (k > 0 && data[i] != data[k]) k = border[k - 1];
-    if (data[i] == data[k]) ++k;
-    border[i] = k;
-  }
-  std::size_t matched = 0;
-  for (const std::string& line : companion) {
-    while (matched > 0 && (matched == data.size() || line != data[matched])) matched = border[matched - 1];
-    if (line == data[matched]) ++matched;
-  }
-  // The whole companion does not count: its oldest line must be the one cut.
-  while (matched > 0 && matched >= companion.size()) matched = border[matched - 1];
-  return matched > 0;
-}
-
-// What a companion written after another data file holds that this one
-// lacks, nothing when it holds nothing more (a crash between a whole write
-// and the companion's removal): each of its chat-log lines is in the data
-// file, or only its oldest are missing and the data file's lines begin with
-// the rest, in order (the limit cut them before the whole write); and its
-// item spells, corpses and global-settings choice are held.
-const char* Unheld(const std::vector<std::string>& lines, pugi::xml_node data) {
-  constexpr const char* kLines = "chat-log lines";
-  StoredElements stored(StoredElements::Source::Companion);
-  const LinesNotWhole notWhole = ReadCompanionLines(lines, stored, nullptr);
-  if (notWhole.atTop != 0 || notWhole.inside != 0 || stored.Unaccounted() != 0) return kLines;
-  const pugi::xml_node companion = stored.Read();
-  const auto keys = [](const std::vector<pugi::xml_node>& elements) {
-    std::vector<std::string> found;
-    for (pugi::xml_node e : elements) found.push_back(ElementKey(e));
-    return found;
-  };
-  const std::vector<std::string> companionLines = keys(Standing(companion, "Log", ""));
-  const std::vector<std::string> dataLines = keys(Standing(data, "Log", ""));
-  const std::set<std::string> held(dataLines.begin(), dataLines.end());
-  const bool linesHeld = std::all_of(companionLines.begin(), companionLines.end(),
-                                     [&](const std::string& key) { return held.contains(key); }) ||
-                         NewestBeginData(companionLines, dataLines);
-  if (!linesHeld) return kLines;
-  // A whole write made after the corpses line holds each of them, unless a
-  // later save found no room for the line that removed it: kept aside then.
-  const std::vector<std::string> dataCorpses = keys(Standing(data, "Corpse", "Corpses"));
-  const std::set<std::string> corpses(dataCorpses.begin(), dataCorpses.end());
-  for (const std::string& corpse : keys(Standing(companion, "Corpse", "Corpses"))) {
-    if (!corpses.contains(corpse)) return "corpses";
-  }
-  const std::vector<std::string> global = keys(Standing(companion, "Global", ""));
-  const std::vector<std::string> dataGlobal = keys(Standing(data, "Global", ""));
-  if (!global.empty() && global.back() != (dataGlobal.empty() ? "" : dataGlobal.back()))
-    return "the global-settings choice";
-  return SpellsHeldBy(Standing(companion, "Item_Spell", "Item_Spells"), Standing(data, "Item_Spell", "Item_Spells"))
-             ? nullptr
-             : "item spells' seconds left";
-}
-
 void LogSaved() {
   if (Links().LogSaved) Links().LogSaved();
 }
@@ -423,11 +201,10 @@ void ApplyElement(ControlHandler& ch, pugi::xml_node element) {
   }
 }
 
-// The chat-log lines among a node's children.
-std::size_t LogElements(pugi::xml_node parent) {
-  std::size_t lines = 0;
-  for (pugi::xml_node log = parent.child("Log"); log; log = log.next_sibling("Log")) ++lines;
-  return lines;
+// The chat-log lines among the elements read.
+std::size_t LogElements(const std::vector<pugi::xml_node>& read) {
+  return static_cast<std::size_t>(
+      std::count_if(read.begin(), read.end(), [](pugi::xml_node e) { return std::string_view(e.name()) == "Log"; }));
 }
 
 // The stored lines outnumber the chat log's starting limit: keep them all
@@ -511,7 +288,7 @@ bool SetAsideOrStoreAfter(const char* what) {
   if (SetUnreadLinesAside(what, readable ? std::optional(bytes) : std::nullopt)) return true;
   if (!readable) return false;
   // Beside no data file: appends hold only while there is still none.
-  S().base = BaseLine("");
+  S().base = CompanionReader::MarkFor("");
   S().baseSize = 0;
   S().linesSize = bytes.size();
   S().endOwed = EndsMidLine(bytes);
@@ -613,9 +390,10 @@ struct DataRead {
   pugi::xml_document doc;
   std::string bytes;
   bool loaded = false;
-  // Every element it holds, as read; nothing unless loaded.
+  // Its elements, counted from the document as parsed; and as the load
+  // reads them (both nothing unless loaded).
+  std::int64_t present = 0;
   StoredElements stored{StoredElements::Source::DataFile};
-  pugi::xml_node root;
   // Beside none, what a companion holds before a line naming an empty data
   // file (what a login without one stores after) is another's: what it is.
   const char* besideNone = nullptr;
@@ -639,27 +417,19 @@ bool ReadDataFile(DataRead& data) {
                         ? "chat-log lines of a data file that is missing"
                         : "chat-log lines of a data file that could not be read";
   if (data.loaded) {
-    data.stored.Add(data.doc);
-    data.root = data.stored.Read();
+    data.present = CountElements(data.doc);
+    data.stored.Add(data.doc.first_child());
   }
   return true;
 }
 
 // The companion as a load read it.
 struct Companion {
-  // Its bytes were read (there is one); emptied once it is gone or kept aside.
-  bool read = false;
+  // Its bytes as read (there is one), and its reading.
   std::string bytes;
-  std::vector<LineAt> lines;
-  // Its last line naming this data file: the lines after it are this file's
-  // own (added); those before foreignEnd were written beside another (or none).
-  bool own = false;
-  std::size_t foreignEnd = 0;
-  std::vector<std::string> added;
-  // The companion as read when its last line was left out, to keep aside,
-  // and where that line begins.
-  std::optional<std::string> tornBytes;
-  std::size_t tornFrom = 0;
+  std::optional<CompanionReader> reader;
+  // Removed, or moved aside whole.
+  bool gone = false;
   // Whether the companion on disk is known to extend the data file whole
   // (or there is none), so lines can be appended to it as it is.
   bool known = true;
@@ -682,20 +452,13 @@ bool ReadCompanion(const char* besideNone, const std::string& base, Companion& c
     }
     return true;
   }
-  companion.read = true;
-  companion.lines = SplitLines(companion.bytes);
-  // This data file's own lines follow the last line naming it.
-  const LineAt* mark = LastBase(companion.bytes, companion.lines);
-  companion.own = mark && std::string(TextOf(companion.bytes, *mark)) + "\n" == base;
-  companion.foreignEnd = companion.own ? mark->begin : companion.bytes.size();
-  if (!companion.own) return true;
-  bool torn = false;
-  companion.added = WholeLines(companion.bytes, companion.lines, mark->next, companion.bytes.size(), torn);
+  // Its texts' repairs are its own lines' faults.
+  persistence::TextRepairs repairs;
+  const CompanionReader& reader = companion.reader.emplace(companion.bytes, base, &repairs);
+  persistence::AddTextRepairs(linesPath, repairs);
   // The rest of a torn line stays until its copy is kept.
-  companion.known = !torn;
-  if (torn) {
-    companion.tornBytes = companion.bytes;
-    companion.tornFrom = companion.lines.back().begin;
+  companion.known = !reader.TornFrom();
+  if (reader.TornFrom()) {
     Hub::wtcw_error(linesPath.filename().string() +
                     " ended in the middle of a line; it was cut back to its last whole line.");
   }
@@ -704,29 +467,21 @@ bool ReadCompanion(const char* besideNone, const std::string& base, Companion& c
 
 // The companion's lines before this data file's own were written beside
 // another data file (or none): harmless once they are all in this one, else
-// they would be lost with it, so they are kept aside (told).
+// they would be lost with it, so they are kept aside (told); one with no
+// line of this data file's goes.
 void SetAsideWhatIsNotOurs(const DataRead& data, Companion& companion) {
-  if (!companion.read) return;
-  bool torn = false;
-  const std::vector<std::string> foreign =
-      WholeLines(companion.bytes, companion.lines, 0, companion.foreignEnd, torn);
-  const char* besideNone = data.besideNone;
-  const char* unheld = foreign.empty() && !torn ? nullptr
-                       : besideNone             ? besideNone
-                                                : Unheld(foreign, data.root);
-  if (unheld || torn) {
-    const std::string what = besideNone ? std::string(besideNone)
-                                        : std::string(unheld ? unheld : "chat-log lines") +
-                                              " that its data file lacks (written beside another one)";
-    if (companion.own) {
-      SetForeignLinesAside(companion.bytes.substr(0, companion.foreignEnd), what);
-    } else if (SetUnreadLinesAside(what, companion.bytes)) {
-      companion.bytes.clear();
+  if (!companion.reader) return;
+  const CompanionReader& reader = *companion.reader;
+  if (const std::optional<std::string> what = reader.WhatIsNotOurs(data.stored, data.besideNone)) {
+    if (reader.Own()) {
+      SetForeignLinesAside(companion.bytes.substr(0, reader.ForeignEnd()), *what);
+    } else {
+      companion.gone = SetUnreadLinesAside(*what, companion.bytes);
     }
-  } else if (!companion.own) {
+  } else if (!reader.Own()) {
     std::error_code ignored;
     std::filesystem::remove(DataFile::LinesPath(), ignored);
-    companion.bytes.clear();
+    companion.gone = true;
   }
 }
 
@@ -735,30 +490,17 @@ void NoteFilesAsRead(const DataRead& data, const std::string& base, const Compan
   S().baseSize = data.bytes.size();
   if (!companion.known) return;
   S().base = base;
-  S().linesSize = companion.bytes.size();
-  S().endOwed = EndsMidLine(companion.bytes);
-}
-
-// Reads the elements of the companion's own lines; a line another tool
-// joined holds several, and each is read. Its text repairs go to its file's
-// damage.
-LinesNotWhole ReadCompanionElements(const Companion& companion, StoredElements& stored) {
-  persistence::TextRepairs repairs;
-  const LinesNotWhole notWhole = ReadCompanionLines(companion.added, stored, &repairs);
-  persistence::AddTextRepairs(DataFile::LinesPath(), repairs);
-  return notWhole;
+  S().linesSize = companion.gone ? 0 : companion.bytes.size();
+  S().endOwed = !companion.gone && EndsMidLine(companion.bytes);
 }
 
 // Hands what was read over in file order, a container standing in for the
-// corpses or item spells read before it; one damaged element costs only itself.
-void ApplyStored(ControlHandler& ch, const StoredElements& stored) {
+// corpses or item spells read before it; one damaged element costs only
+// itself. How many were handed over.
+std::int64_t ApplyStored(ControlHandler& ch, const std::vector<pugi::xml_node>& read) {
   const PersistenceLinks& links = Links();
-  if (stored.Unaccounted() != 0) {
-    LoadDamage::Report("unaccounted", 5,
-                       std::to_string(stored.Unaccounted()) + " elements no rule reads or passes over were left out",
-                       kLoadProc);
-  }
-  for (pugi::xml_node e : stored.Read().children()) {
+  std::int64_t handed = 0;
+  for (pugi::xml_node e : read) {
     const std::string_view name = e.name();
     if (name == "Corpses") {
       if (links.ClearCorpses) links.ClearCorpses();
@@ -767,6 +509,24 @@ void ApplyStored(ControlHandler& ch, const StoredElements& stored) {
     } else {
       GuardElement(kLoadProc, e.name(), [&] { ApplyElement(ch, e); });
     }
+    ++handed;
+  }
+  return handed;
+}
+
+// The elements a file holds, counted apart from the reading, against those
+// the load read, passed over, left unread or kept aside: a difference is a
+// fault of the file, which is kept aside.
+void TellUnaccounted(std::int64_t present, std::int64_t accounted) {
+  const std::int64_t left = present - accounted;
+  if (left == 0) return;
+  const std::string count = std::to_string(left > 0 ? left : -left);
+  if (left > 0) {
+    LoadDamage::ReportNotRead("unaccounted", 5, count + " elements no rule reads or passes over were left out",
+                              kLoadProc, "elements no rule reads or passes over");
+  } else {
+    LoadDamage::ReportNotRead("unaccounted", 5, count + " elements more than the file holds were counted as read",
+                              kLoadProc, "elements counted more than once");
   }
 }
 
@@ -779,23 +539,60 @@ void ApplyDataFile(ControlHandler& ch, DataRead& data) {
         "A root named " + name + " holds elements: read as the elements it holds, its own values left out",
         kLoadProc);
   }
-  ApplyStored(ch, data.stored);
+  const std::int64_t handed = ApplyStored(ch, data.stored.Read());
+  TellUnaccounted(data.present, data.stored.ReadAsHolders() + handed + data.stored.PassedOver());
   damage.Finish();
+}
+
+// An element's name as told: at most kNameShown characters.
+std::string Shown(const char* name) {
+  constexpr std::size_t kNameShown = 40;
+  const std::string_view n(name);
+  return "<" + std::string(n.substr(0, kNameShown)) + (n.size() > kNameShown ? "...>" : ">");
+}
+
+// Tells each element of the companion's own lines that is not read by its
+// name and what holds it ("<Note>", "<Log> inside <Global>"); past the
+// first few names, the rest together. How many elements that told, those
+// inside them included.
+std::int64_t TellUnread(const StoredElements& own) {
+  constexpr std::size_t kNamed = 10;
+  std::set<std::string> named;
+  std::int64_t told = 0;
+  for (const StoredElements::UnreadElement& unread : own.UnreadElements()) {
+    told += 1 + CountElements(unread.element);
+    std::string what = Shown(unread.element.name());
+    if (unread.inside) what += " inside " + Shown(unread.inside.name());
+    if (named.size() < kNamed) named.insert(what);
+    if (named.contains(what)) {
+      LoadDamage::ReportNotRead("unread " + what, 5, "An element " + what + ", which the load does not read, was left out",
+                                kLoadProc, what);
+    } else {
+      LoadDamage::ReportNotRead("unread", 5, "Other elements the load does not read were left out", kLoadProc,
+                                "other elements");
+    }
+  }
+  return told;
 }
 
 // Hands over the elements of the lines logged after the data file was last
 // written whole; their faults (texts included) are their own file's, which
-// is kept aside as the data file is, and so is what they hold that is not read.
-void ApplyCompanion(ControlHandler& ch, Companion& companion, const StoredElements& stored, LinesNotWhole notWhole) {
-  LoadDamage lineDamage(DataFile::LinesPath(), std::move(companion.bytes));
-  for (std::int64_t i = 0; i < notWhole.atTop; ++i) {
-    LoadDamage::Report("lines", 5, "A line that is not a chat-log line was left out", kLoadProc);
+// is kept aside as the data file is, and so is what they hold that is not
+// read, and a last line cut off. Every element the companion holds is
+// accounted for: read, passed over, told, or in the lines kept aside.
+void ApplyCompanion(ControlHandler& ch, Companion& companion) {
+  LoadDamage lineDamage(DataFile::LinesPath(), companion.bytes);
+  if (companion.reader) {
+    const CompanionReader& reader = *companion.reader;
+    for (std::int64_t i = 0; i < reader.OwnLinesNotParsed(); ++i) {
+      LoadDamage::ReportNotRead("line", 5, "A line that does not parse was left out", kLoadProc,
+                                "a line that does not parse");
+    }
+    const std::int64_t told = TellUnread(reader.OwnElements());
+    if (reader.TornFrom()) LoadDamage::Held("a last line cut off in its middle");
+    const std::int64_t handed = ApplyStored(ch, reader.OwnElements().Read());
+    TellUnaccounted(reader.Present(), reader.AccountedApart() + told + handed);
   }
-  for (std::int64_t i = 0; i < notWhole.inside; ++i) {
-    LoadDamage::Report("inside", 5, "A line holding an element inside another that is not read was read in part",
-                       kLoadProc);
-  }
-  ApplyStored(ch, stored);
   lineDamage.Finish();
 }
 
@@ -804,24 +601,23 @@ void ApplyCompanion(ControlHandler& ch, Companion& companion, const StoredElemen
 void FinishLoad(ControlHandler& ch, const DataRead& data, const std::string& base,
                 const Companion& companion) {
   const std::filesystem::path linesPath = DataFile::LinesPath();
-  const std::optional<std::string>& tornBytes = companion.tornBytes;
-  if (tornBytes) persistence::KeepAsideBeforeSave(linesPath, tornBytes);
   S().held = HeldLinesNow(ch);
   // Its message is a chat line the chat log keeps: told before the file is built.
   persistence::SetAsideIfPending(DataFile::Path());
   persistence::SetAsideIfPending(linesPath);
   // Its copy is kept: the rest of the torn line goes, so the new lines
   // follow the whole ones while whole writes fail (a nearly full disk).
-  if (tornBytes) {
-    const std::string_view rest = std::string_view(*tornBytes).substr(companion.tornFrom);
+  const std::optional<std::size_t> tornFrom = companion.reader ? companion.reader->TornFrom() : std::nullopt;
+  if (tornFrom) {
+    const std::string_view rest = std::string_view(companion.bytes).substr(*tornFrom);
     Trap(kLoadProc, kClass, [&] {
-      if (const auto size = ReplaceFileEnd(linesPath, rest, "", tornBytes->size())) {
+      if (const auto size = ReplaceFileEnd(linesPath, rest, "", companion.bytes.size())) {
         S().base = base;
         S().linesSize = *size;
       }
     });
   }
-  if (data.loaded || !companion.added.empty()) {
+  if (data.loaded || (companion.reader && !companion.reader->OwnElements().Read().empty())) {
     if (Links().DisplayLog) Links().DisplayLog();
   }
   DataFile::Save(ch);
@@ -837,7 +633,7 @@ std::filesystem::path DataFile::Path() {
   return Folder() / ("Mellox_Data_" + server + "_" + character + ".xml");
 }
 
-std::string DataFile::LinesFirstLine(std::string_view dataBytes) { return BaseLine(dataBytes); }
+std::string DataFile::LinesFirstLine(std::string_view dataBytes) { return CompanionReader::MarkFor(dataBytes); }
 
 std::filesystem::path DataFile::LinesPath() {
   std::filesystem::path path = Path();
@@ -854,17 +650,16 @@ void DataFile::Load(ControlHandler& ch, std::int16_t action) {
     StartFromFile(ch);
     DataRead data;
     if (!ReadDataFile(data)) return;
-    const std::string base = BaseLine(data.bytes);
+    const std::string base = CompanionReader::MarkFor(data.bytes);
     Companion companion;
     if (!ReadCompanion(data.besideNone, base, companion)) return;
     SetAsideWhatIsNotOurs(data, companion);
     NoteFilesAsRead(data, base, companion);
     // Every element that is read, so the raise counts what is read.
-    StoredElements companionElements(StoredElements::Source::Companion);
-    const LinesNotWhole notWhole = ReadCompanionElements(companion, companionElements);
-    RaiseLogLimitFor(LogElements(data.root) + LogElements(companionElements.Read()));
+    RaiseLogLimitFor(LogElements(data.stored.Read()) +
+                     (companion.reader ? LogElements(companion.reader->OwnElements().Read()) : 0));
     ApplyDataFile(ch, data);
-    ApplyCompanion(ch, companion, companionElements, notWhole);
+    ApplyCompanion(ch, companion);
     FinishLoad(ch, data, base, companion);
   });
 }
@@ -916,7 +711,7 @@ bool DataFile::Save(ControlHandler& ch) {
   const bool written = Trap("Data_Save", kClass, [&] {
     const std::string bytes = Build(ch);
     std::array<std::string, 3> held = HeldLinesNow(ch);
-    std::string base = BaseLine(bytes);
+    std::string base = CompanionReader::MarkFor(bytes);
     const std::filesystem::path lines = LinesPath();
     // A companion whose lines were not all read goes only once its copy is
     // kept (tried again at each save until it can be made).

@@ -26,7 +26,9 @@ class LoadDamage {
   // Reports each distinct fault once, naming the file, to the errors file;
   // tells the chat once how many faults the file held; and, when any was the file's own, has
   // the bytes kept aside before the file's next save
-  // (persistence::KeepAsideBeforeSave).
+  // (persistence::KeepAsideBeforeSave), told as holding what the faults
+  // name: values that could not be used, what the load does not read, or
+  // what Held gave.
   void Finish() noexcept;
 
   // A fault; key tells which faults are the same. Reported at once when no
@@ -34,9 +36,19 @@ class LoadDamage {
   // into (a control the view lacks): reported alike, but the file is sound.
   static void Report(const std::string& key, int number, const std::string& description,
                      const std::string& procedure, bool fileFault = true) noexcept;
+  // A fault of the file: something in it the load does not read, which the
+  // chat line of its copy names (an element, "<Note>", or a line that does
+  // not parse).
+  static void ReportNotRead(const std::string& key, int number, const std::string& description,
+                            const std::string& procedure, const std::string& what) noexcept;
+  // What the file held that is no fault to report but has it kept aside as
+  // loaded all the same (a last line cut off in its middle), for that copy's chat line.
+  static void Held(const std::string& what) noexcept;
 
  private:
   struct Faults;
+  static void Add(const std::string& key, int number, const std::string& description, const std::string& procedure,
+                  bool fileFault) noexcept;
   std::filesystem::path path_;
   std::string bytes_;
   const char* className_;

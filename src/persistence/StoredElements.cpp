@@ -1,20 +1,19 @@
 #include "persistence/StoredElements.h"
 
 #include <optional>
-#include <string>
 #include <string_view>
 
 namespace mellox {
 
 // Where an element stands, which decides what it is read as.
 enum class StoredElements::Place : std::uint8_t {
-  Roots,         // a data file's roots
-  Root,          // in a data file's root that holds elements
-  LineTop,       // at a companion line's top
-  Line,          // inside a line's element
-  InCorpses,     // inside a container
+  AsRoot,         // a data file's top: each element there is a root
+  InRoot,         // in a data file's root that holds elements
+  AtLineTop,      // at a companion line's top
+  InLineElement,  // inside a line's element (or a companion's <Base> mark)
+  InCorpses,      // inside a container
   InItemSpells,
-  Skipped,       // inside an element passed over or left unread
+  Skipped,        // inside an element passed over or left unread
 };
 
 namespace {
@@ -27,21 +26,6 @@ struct Container {
 constexpr Container kCorpses{"Corpses", "Corpse"};
 constexpr Container kItemSpells{"Item_Spells", "Item_Spell"};
 
-// Calls visit(node, depth) for every node below top in document order, depth
-// 0 for top's children. The walk is iterative: nesting of any depth is safe.
-template <class F>
-void Visit(pugi::xml_node top, F&& visit) {
-  struct Walker : pugi::xml_tree_walker {
-    explicit Walker(F& f) : f_(f) {}
-    bool for_each(pugi::xml_node& node) override {
-      f_(node, depth());
-      return true;
-    }
-    F& f_;
-  } walker(visit);
-  top.traverse(walker);
-}
-
 // The names of the elements the data file holds, one a stored line.
 bool IsLineName(std::string_view name) {
   return name == "Global" || name == "Corpse" || name == "Item_Spell" || name == "Log";
@@ -53,22 +37,39 @@ bool HoldsElements(pugi::xml_node node) {
 
 }  // namespace
 
-StoredElements::StoredElements(Source source) : source_(source), read_(document_.append_child("Stored")) {}
+StoredElements::StoredElements(Source source) : source_(source) {}
 
-void StoredElements::Add(pugi::xml_node document) {
-  // Counted apart from the reading, so that an element it misses shows.
-  Visit(document, [&](pugi::xml_node node, int) { present_ += node.type() == pugi::node_element; });
-  const Place top = source_ == Source::DataFile ? Place::Roots : Place::LineTop;
-  // places[d]: where the element last met at depth d stands, the parent of
-  // those met at depth d + 1.
+bool StoredElements::IsContainer(std::string_view name) { return name == kCorpses.name || name == kItemSpells.name; }
+
+void StoredElements::Add(pugi::xml_node first, pugi::xml_node last) {
+  const Place top = source_ == Source::DataFile ? Place::AsRoot : Place::AtLineTop;
+  // places[d]: where the element met at depth d on the way down stands, the
+  // parent of those met at depth d + 1. The walk is iterative: nesting of
+  // any depth is safe.
   std::vector<Place> places;
-  Visit(document, [&](pugi::xml_node node, int depth) {
-    if (node.type() != pugi::node_element) return;
-    const auto d = static_cast<std::size_t>(depth);
-    const Place place = PlaceOf(d == 0 ? top : places[d - 1], node);
-    places.resize(d + 1);
-    places[d] = place;
-  });
+  for (pugi::xml_node root = first; root && root != last; root = root.next_sibling()) {
+    if (root.type() != pugi::node_element) continue;
+    pugi::xml_node node = root;
+    std::size_t depth = 0;
+    for (;;) {
+      if (node.type() == pugi::node_element) {
+        const Place place = PlaceOf(depth == 0 ? top : places[depth - 1], node);
+        places.resize(depth + 1);
+        places[depth] = place;
+        if (const pugi::xml_node child = node.first_child()) {
+          node = child;
+          ++depth;
+          continue;
+        }
+      }
+      while (node != root && !node.next_sibling()) {
+        node = node.parent();
+        --depth;
+      }
+      if (node == root) break;
+      node = node.next_sibling();
+    }
+  }
 }
 
 StoredElements::Place StoredElements::PlaceOf(Place parent, pugi::xml_node element) {
@@ -78,32 +79,39 @@ StoredElements::Place StoredElements::PlaceOf(Place parent, pugi::xml_node eleme
                                          : name == kItemSpells.name ? std::optional(Place::InItemSpells)
                                                                     : std::nullopt;
   switch (parent) {
-    case Place::Roots:
+    case Place::AsRoot:
       if (HoldsElements(element)) {
-        ++taken_;
         if (IsLineName(name) && element.first_attribute()) rootsHeldByLine_.emplace_back(name);
-        // A container as a root is a companion line joined by hand.
-        if (container) StandIn(name);
-        return Place::Root;
+        // A container as a root is a companion line joined by hand: it
+        // stands in for what was read before it.
+        if (container) {
+          read_.push_back(element);
+        } else {
+          ++readAsHolders_;
+        }
+        return Place::InRoot;
       }
       if (container) {
-        ++taken_;
-        StandIn(name);
+        read_.push_back(element);
         return Place::Skipped;
       }
-      return PlaceOf(Place::Root, element);
-    case Place::Root:
+      return PlaceOf(Place::InRoot, element);
+    case Place::InRoot:
       if (IsLineName(name)) return Take(element);
       if (container) {
-        ++taken_;
+        ++readAsHolders_;
         return *container;
       }
       break;
-    case Place::LineTop:
+    case Place::AtLineTop:
       if (name == "Log" || name == "Global") return Take(element);
+      // A mark naming the data file the lines after it extend.
+      if (name == "Base") {
+        ++passedOver_;
+        return Place::InLineElement;
+      }
       if (container) {
-        ++taken_;
-        StandIn(name);
+        read_.push_back(element);
         return *container;
       }
       break;
@@ -113,36 +121,45 @@ StoredElements::Place StoredElements::PlaceOf(Place parent, pugi::xml_node eleme
       if (name == holder.element) return Take(element);
       // Nested, it adds to the one it stands in.
       if (name == holder.name) {
-        ++taken_;
+        ++readAsHolders_;
         return parent;
       }
       break;
     }
-    case Place::Line:
+    case Place::InLineElement:
     case Place::Skipped:
       break;
   }
-  return Skip(parent);
+  return Skip(parent, element);
 }
 
 StoredElements::Place StoredElements::Take(pugi::xml_node element) {
-  ++taken_;
-  // The values only: what a line's element holds is not read.
-  pugi::xml_node copy = read_.append_child(element.name());
-  for (pugi::xml_attribute a : element.attributes()) copy.append_copy(a);
-  return Place::Line;
+  read_.push_back(element);
+  return Place::InLineElement;
 }
 
-StoredElements::Place StoredElements::Skip(Place parent) {
+StoredElements::Place StoredElements::Skip(Place parent, pugi::xml_node element) {
   if (source_ == Source::DataFile) {
     ++passedOver_;
   } else {
     ++unread_;
-    if (parent == Place::LineTop) ++unreadAtTop_;
+    if (parent != Place::Skipped) {
+      unreadElements_.push_back({element, parent == Place::AtLineTop ? pugi::xml_node() : element.parent()});
+    }
   }
   return Place::Skipped;
 }
 
-void StoredElements::StandIn(std::string_view container) { read_.append_child(std::string(container).c_str()); }
+std::int64_t CountElements(pugi::xml_node node) {
+  struct Counter : pugi::xml_tree_walker {
+    bool for_each(pugi::xml_node& n) override {
+      count += n.type() == pugi::node_element;
+      return true;
+    }
+    std::int64_t count = 0;
+  } counter;
+  node.traverse(counter);
+  return counter.count;
+}
 
 }  // namespace mellox

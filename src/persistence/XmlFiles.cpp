@@ -39,9 +39,14 @@ class StringWriter : public pugi::xml_writer {
 
 void Protect(const std::filesystem::path& path) { Protected().insert(path.lexically_normal()); }
 
-// Bytes of loaded files with damaged values, to be kept aside before their next save.
-std::map<std::filesystem::path, std::string>& PendingAside() {
-  static std::map<std::filesystem::path, std::string> pending;
+// Bytes of loaded files with damaged values, to be kept aside before their
+// next save, and what they held that makes them so.
+struct Pending {
+  std::string bytes;
+  std::string held;
+};
+std::map<std::filesystem::path, Pending>& PendingAside() {
+  static std::map<std::filesystem::path, Pending> pending;
   return pending;
 }
 
@@ -465,6 +470,28 @@ bool ParseXml(std::string_view bytes, pugi::xml_document& doc, unsigned options,
   return true;
 }
 
+pugi::xml_node AppendXml(std::string_view bytes, pugi::xml_document& doc, unsigned options, TextRepairs* repairs) {
+  const Detected detected = DetectEncoding(bytes);
+  const bool references = (options & pugi::parse_escapes) != 0;
+  const std::optional<std::string> replaced = ReplaceBadUnits(bytes, detected.encoding);
+  if (replaced) bytes = *replaced;
+  const pugi::xml_node before = doc.last_child();
+  const bool parsed = static_cast<bool>(doc.append_buffer(
+      bytes.data(), bytes.size(), options & ~static_cast<unsigned>(pugi::parse_escapes), detected.encoding));
+  const pugi::xml_node first = before ? before.next_sibling() : doc.first_child();
+  if (!parsed) {
+    // What the parse appended before it failed goes.
+    while (doc.last_child() != before) doc.remove_child(doc.last_child());
+    return {};
+  }
+  TextWalker walker(detected.source, references, repairs);
+  for (pugi::xml_node node = first; node; node = node.next_sibling()) {
+    walker.for_each(node);
+    node.traverse(walker);
+  }
+  return first;
+}
+
 std::string SerializeRaw(const pugi::xml_document& doc) {
   std::string out;
   StringWriter writer(out);
@@ -640,11 +667,12 @@ void SaveXmlFile(const std::filesystem::path& path, std::string_view bytes) {
 void SetAsideIfPending(const std::filesystem::path& path) {
   const auto pending = PendingAside().find(path.lexically_normal());
   if (pending == PendingAside().end()) return;
-  const std::optional<std::filesystem::path> aside = CopyAside(path, ".damaged", pending->second);
+  const std::optional<std::filesystem::path> aside = CopyAside(path, ".damaged", pending->second.bytes);
   if (!aside) RaiseNoFreeAsideName(path);
+  const std::string held = std::move(pending->second.held);
   PendingAside().erase(pending);
   if (aside->empty()) return;
-  Hub::wtcw_error(path.filename().string() + " held values that could not be used; the file as it was is kept as " +
+  Hub::wtcw_error(path.filename().string() + " held " + held + "; the file as it was is kept as " +
                   aside->filename().string() + ".");
 }
 
@@ -660,9 +688,10 @@ std::optional<std::filesystem::path> CopyAside(const std::filesystem::path& path
   return aside;
 }
 
-void KeepAsideBeforeSave(const std::filesystem::path& path, std::optional<std::string> loadedBytes) {
+void KeepAsideBeforeSave(const std::filesystem::path& path, std::optional<std::string> loadedBytes,
+                         std::string held) {
   if (loadedBytes) {
-    PendingAside()[path.lexically_normal()] = std::move(*loadedBytes);
+    PendingAside()[path.lexically_normal()] = {std::move(*loadedBytes), std::move(held)};
   } else {
     PendingAside().erase(path.lexically_normal());
   }

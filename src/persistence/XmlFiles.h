@@ -63,6 +63,12 @@ struct TextRepairs {
 // False when the bytes do not parse.
 bool ParseXml(std::string_view bytes, pugi::xml_document& doc, unsigned options = pugi::parse_default,
               TextRepairs* repairs = nullptr);
+// Parses bytes as ParseXml does, appending what they hold after the nodes
+// the document already holds (one parse for many pieces, such as the lines
+// of a file of lines). The first node appended; none when the bytes do not
+// parse or hold no element, and then nothing is appended.
+pugi::xml_node AppendXml(std::string_view bytes, pugi::xml_document& doc, unsigned options = pugi::parse_default,
+                         TextRepairs* repairs = nullptr);
 // The document without declaration or indentation, its texts as they are in
 // memory (bytes a parse as UTF-8 gave come back unchanged).
 std::string SerializeRaw(const pugi::xml_document& doc);
@@ -130,10 +136,12 @@ void SaveXmlFile(const std::filesystem::path& path, std::string_view bytes);
 
 // The file was loaded with values that could not be used: its bytes as loaded
 // are copied to "<name>.damaged" (or the next free ".damaged.N") before the
-// next save replaces it, and the user is told the copy's name; when one of
-// those copies already holds the same bytes, it is enough. A load of the
-// file that finds nothing damaged calls it with nothing to forget it.
-void KeepAsideBeforeSave(const std::filesystem::path& path, std::optional<std::string> loadedBytes);
+// next save replaces it, and the user is told what it held and the copy's
+// name; when one of those copies already holds the same bytes, it is enough.
+// A load of the file that finds nothing damaged calls it with nothing to
+// forget it.
+void KeepAsideBeforeSave(const std::filesystem::path& path, std::optional<std::string> loadedBytes,
+                         std::string held = "values that could not be used");
 // The texts the last load of path had to repair (see ParseXml), forgotten
 // once taken: the load's damage, kept aside with the rest of it.
 TextRepairs TakeTextRepairs(const std::filesystem::path& path);

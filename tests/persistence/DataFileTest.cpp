@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <random>
+#include <set>
 
 #include "PersistenceFixture.h"
 
@@ -204,11 +205,16 @@ TEST_F(DataFileTest, EveryStoredElementIsReadOnceHoweverItIsPacked) {
       ++made;
       return Element{kind, kind == 'G' ? pick(0, 1) : made};
     };
+    // The chat-log lines read from the data file, which lines written beside
+    // another data file may hold again.
+    std::vector<Element> dataLogs;
+    bool readingData = true;
     auto read = [&](const Element& e) {
       if (e.kind == 'G') global = e.value == 1;
       if (e.kind == 'C') guids.push_back(e.value);
       if (e.kind == 'S') spellIds.push_back(e.value);
       if (e.kind == 'L') messages.push_back("line " + std::to_string(e.value));
+      if (e.kind == 'L' && readingData) dataLogs.push_back(e);
     };
     // Its element, holding inside what it is given.
     auto xml = [](const Element& e, const std::string& inside = "") {
@@ -323,11 +329,24 @@ TEST_F(DataFileTest, EveryStoredElementIsReadOnceHoweverItIsPacked) {
     // last line now and then without one (another tool wrote it so). Now
     // and then the item spells', corpses' or global-settings line, which
     // stands in for what was read before it (a container nested in it adds
-    // to it); rarely an element inside another, which the load does not read.
+    // to it); rarely an element inside another, which the load does not
+    // read, or a line cut off in the middle of a value between two whole
+    // ones, which does not parse. Those are told and the companion kept
+    // aside. Its mark's line now and then holds elements after the mark,
+    // which are read as any line's; and lines written beside another data
+    // file now and then stand before it, their marks holding chat-log lines
+    // too: passed over when the data file holds each of them, else kept
+    // aside (told) and not read.
+    readingData = false;
     std::string companion;
     // Rarely a companion holds what is not read.
     const bool nested = chance(5);
     bool unread = false;
+    // Rarely one holds lines that do not parse.
+    const bool cutting = chance(6);
+    bool notParsed = false;
+    std::string foreign;
+    bool lacked = false;
     auto companionContainer = [&](char kind) {
       tried["a container line on the companion"]++;
       (kind == 'C' ? guids : spellIds).clear();
@@ -349,31 +368,68 @@ TEST_F(DataFileTest, EveryStoredElementIsReadOnceHoweverItIsPacked) {
       }
       return out + "</" + containerName(kind) + ">";
     };
+    // The elements of one line, read in their order.
+    auto lineElements = [&](int on) {
+      std::string out;
+      for (int e = 0; e < on; ++e) {
+        const int kind = pick(0, 39);
+        if (kind == 0) {
+          tried["a Global line on the companion"]++;
+          const Element g = make('G');
+          read(g);
+          out += xml(g);
+        } else if (kind <= 2) {
+          out += companionContainer(kind == 1 ? 'C' : 'S');
+        } else {
+          const Element line = make('L');
+          read(line);
+          const bool inside = nested && chance(30);
+          if (inside) tried["an element inside an element on a companion line"]++;
+          unread = unread || inside;
+          out += xml(line, inside ? kInside : "");
+        }
+      }
+      return out;
+    };
     if (pick(0, 3) != 0) {
+      if (chance(4)) {
+        tried["lines written beside another data file"]++;
+        const bool lacking = chance(2);
+        for (int n = pick(1, 3); n > 0; --n) {
+          const bool marked = chance(2);
+          std::string line = marked ? "<Base size=\"1\" digest=\"0000000000000000\"/>" : "";
+          for (int k = pick(marked ? 0 : 1, 3); k > 0; --k) {
+            if (lacking && chance(2)) {
+              lacked = true;
+              line += xml(make('L'));
+            } else if (!dataLogs.empty()) {
+              line += xml(dataLogs[static_cast<std::size_t>(pick(0, static_cast<int>(dataLogs.size()) - 1))]);
+            }
+            if (marked) tried["a mark holding chat-log lines"]++;
+          }
+          if (!line.empty()) foreign += line + lineEnd();
+        }
+        if (lacked) tried["lines beside another data file that it lacks"]++;
+      }
       std::string first = DataFile::LinesFirstLine(data);
       first.pop_back();
-      companion = first + lineEnd();
+      companion = foreign + first;
+      if (chance(4)) {
+        tried["elements after the mark on its line"]++;
+        companion += lineElements(pick(1, 3));
+      }
+      companion += lineEnd();
       for (int i = pick(0, 80); i > 0; --i) {
+        if (cutting && i > 1 && chance(20)) {
+          tried["a line cut off in the middle of a value"]++;
+          notParsed = true;
+          const std::string cut = xml(make('L'));
+          companion += cut.substr(0, cut.find("\"") + 3) + lineEnd();
+          continue;
+        }
         const int on = pick(0, 2) == 0 ? 1 : pick(2, 5);
         if (on > 1) tried["several elements on a companion line"]++;
-        for (int e = 0; e < on; ++e) {
-          const int kind = pick(0, 39);
-          if (kind == 0) {
-            tried["a Global line on the companion"]++;
-            const Element g = make('G');
-            read(g);
-            companion += xml(g);
-          } else if (kind <= 2) {
-            companion += companionContainer(kind == 1 ? 'C' : 'S');
-          } else {
-            const Element line = make('L');
-            read(line);
-            const bool inside = nested && chance(30);
-            if (inside) tried["an element inside an element on a companion line"]++;
-            unread = unread || inside;
-            companion += xml(line, inside ? kInside : "");
-          }
-        }
+        companion += lineElements(on);
         companion += i == 1 && pick(0, 3) == 0 ? "" : lineEnd();
       }
     }
@@ -384,7 +440,7 @@ TEST_F(DataFileTest, EveryStoredElementIsReadOnceHoweverItIsPacked) {
     Log().MaxLines(100);
     DataFile::LogLimitSetBySettings();
     fs::remove(dataAside);
-    fs::remove(linesAside);
+    for (const char* n : {"", ".1", ".2"}) fs::remove(linesAside.string() + n);
     Spit(DataFilePath(), data);
     fs::remove(DataFile::LinesPath());
     if (!companion.empty()) Spit(DataFile::LinesPath(), companion);
@@ -423,14 +479,39 @@ TEST_F(DataFileTest, EveryStoredElementIsReadOnceHoweverItIsPacked) {
       EXPECT_TRUE(Told("Loading " + fs::path(aside).replace_extension().filename().string() + " found"));
     };
     keptAside(wrapped, dataAside, data, "A root named Log holds elements");
-    keptAside(unread, linesAside, companion, "inside another that is not read");
-    if (!wrapped && !unread) {
+    // The companion whole when its own lines hold what is not read, and the
+    // lines before them when the data file lacks what they hold.
+    std::multiset<std::string> expectedAside;
+    std::multiset<std::string> aside;
+    if (unread || notParsed) expectedAside.insert(companion);
+    if (lacked) expectedAside.insert(foreign);
+    for (const char* n : {"", ".1", ".2"}) {
+      if (fs::exists(linesAside.string() + n)) aside.insert(Slurp(linesAside.string() + n));
+    }
+    EXPECT_EQ(aside, expectedAside);
+    // Every element of both files is accounted for.
+    EXPECT_FALSE(Reported("Data_Load", "no rule reads or passes over"));
+    EXPECT_FALSE(Reported("Data_Load", "counted as read"));
+    EXPECT_EQ(Reported("Data_Load", "which the load does not read, was left out"), unread);
+    EXPECT_EQ(Reported("Data_Load", "A line that does not parse was left out"),
+              notParsed);
+    // Told at this login.
+    auto toldNow = [&](const std::string& text) {
+      return std::any_of(host_->Output().begin() + static_cast<std::ptrdiff_t>(said), host_->Output().end(),
+                         [&](const std::string& line) { return line.find(text) != std::string::npos; });
+    };
+    EXPECT_EQ(toldNow("Loading Mellox_Data_Alpha_Bob.lines found"), unread || notParsed);
+    EXPECT_EQ(toldNow("Mellox_Data_Alpha_Bob.lines held what the load does not read ("), unread || notParsed);
+    EXPECT_EQ(toldNow("Mellox_Data_Alpha_Bob.lines holds chat-log lines that its data file lacks (written beside "
+                   "another one); those lines were kept as Mellox_Data_Alpha_Bob.lines.damaged"),
+              lacked);
+    if (!wrapped && !unread && !notParsed) {
       EXPECT_TRUE(reports.empty());
-      EXPECT_EQ(host_->Output().size(), said);
+      if (!lacked) EXPECT_EQ(host_->Output().size(), said);
     }
   }
   if (HasFailure()) return;
-  EXPECT_EQ(tried.size(), 17u) << testing::PrintToString(tried);
+  EXPECT_EQ(tried.size(), 22u) << testing::PrintToString(tried);
   for (const auto& [packing, times] : tried) EXPECT_GE(times, 5) << packing;
 }
 
@@ -535,7 +616,17 @@ TEST_F(DataFileTest, CompanionLinesThatWereNotAllReadAreKeptAside) {
   const std::string byHand = companion + "<Note by=\"hand\"/>\n";
   EXPECT_EQ(relog(data, byHand), byHand);
   EXPECT_TRUE(Reported("Data_Load",
-                       "A line that is not a chat-log line was left out in Mellox_Data_Alpha_Bob.lines"));
+                       "An element <Note>, which the load does not read, was left out in Mellox_Data_Alpha_Bob.lines"));
+  // Its chat line names it, as the errors file does; one inside another
+  // with what holds it.
+  EXPECT_TRUE(Told("Mellox_Data_Alpha_Bob.lines held what the load does not read (<Note>); the file as it was is "
+                   "kept as Mellox_Data_Alpha_Bob.lines.damaged."));
+  const std::string insideGlobal = companion + "<Global enabled=\"False\"><Log message=\"inside\"/></Global>\n";
+  EXPECT_EQ(relog(data, insideGlobal), insideGlobal);
+  EXPECT_TRUE(Reported("Data_Load", "An element <Log> inside <Global>, which the load does not read, was left out in "
+                                    "Mellox_Data_Alpha_Bob.lines"));
+  EXPECT_TRUE(Told("Mellox_Data_Alpha_Bob.lines held what the load does not read (<Log> inside <Global>); the file "
+                   "as it was is kept as Mellox_Data_Alpha_Bob.lines.damaged."));
   const std::string merged = Slurp(DataFilePath());
   ASSERT_NE(merged.find("stored beside"), std::string::npos);
 
@@ -551,7 +642,7 @@ TEST_F(DataFileTest, CompanionLinesThatWereNotAllReadAreKeptAside) {
   EXPECT_EQ(relog(data, joinedByHand), joinedByHand);
   EXPECT_EQ(Log().Log().back().message(), "joined 3");
   EXPECT_TRUE(Reported("Data_Load",
-                       "A line that is not a chat-log line was left out in Mellox_Data_Alpha_Bob.lines"));
+                       "An element <Note>, which the load does not read, was left out in Mellox_Data_Alpha_Bob.lines"));
 
   // A last line with no end is read when it is a whole element (another
   // tool wrote it so); cut off in the middle it is left out, and the
@@ -865,6 +956,234 @@ TEST_F(DataFileTest, CompanionLinesThatWereNotAllReadAreKeptAside) {
   EXPECT_FALSE(fs::exists(DataFile::LinesPath().string() + ".damaged"));
   EXPECT_FALSE(Told("Mellox_Data_Alpha_Ann"));
   EXPECT_EQ(Slurp(DataFilePath()).find("stored beside"), std::string::npos);
+}
+
+// A container inside an element that is not a root (an unknown element, a
+// <Mellox> inside a root, a container of the other kind, a Log) is passed
+// over with what it holds, without a message, and gone at the rewrite; one
+// standing in a root is read.
+TEST_F(DataFileTest, AContainerInsideAnElementThatIsNoRootIsPassedOver) {
+  auto corpses = [](const std::string& guid) {
+    return "<Corpses><Corpse guid=\"" + guid + "\" data=\"" + guid + "\"/></Corpses>";
+  };
+  // Text and comments are no elements: nothing is told of them.
+  Spit(DataFilePath(), "<Mellox>text<Note>" + corpses("1") + "</Note><Mellox>" + corpses("2") + "</Mellox><Item_Spells>" +
+                           corpses("3") + "</Item_Spells><!-- <Log/> --><Log message=\"m\">text" + corpses("4") +
+                           "</Log>" + corpses("5") + "</Mellox>");
+  DataFile::Load(*ch, 0);
+  ASSERT_EQ(this->corpses.size(), 1u);
+  EXPECT_EQ(this->corpses[0].guid, 5);
+  ASSERT_EQ(Log().Log().size(), 1u);
+  EXPECT_TRUE(reports.empty());
+  EXPECT_FALSE(fs::exists(DataFilePath().string() + ".damaged"));
+  const std::string rewritten = Slurp(DataFilePath());
+  for (const char* gone : {"guid=\"1\"", "guid=\"2\"", "guid=\"3\"", "guid=\"4\"", "Note"})
+    EXPECT_EQ(rewritten.find(gone), std::string::npos) << gone;
+}
+
+// The mark naming the data file a companion's lines extend is its <Base>
+// element, wherever it stands on its line. What follows it on that line is
+// read as any line's elements are (or told by name, and the companion kept
+// aside); what stands before it, and a mark of another data file holding
+// lines, were written beside that one: passed over when this data file holds
+// them, else kept aside and told.
+TEST_F(DataFileTest, AMarksLineIsReadAsAnyLineIs) {
+  const std::string held = "<Log message=\"held\" type=\"4\" color=\"2\" tag=\"2\" date=\"1700000000\"/>";
+  const std::string data = "<Mellox>\r\t<Global enabled=\"False\"/>\r\t" + held + "\r</Mellox>";
+  std::string mark = DataFile::LinesFirstLine(data);
+  mark.pop_back();
+  const std::string other = "<Base size=\"1\" digest=\"0000000000000000\"/>";
+  const fs::path aside = DataFile::LinesPath().string() + ".damaged";
+  std::size_t said = 0;
+  // A login with these lines beside the data file: the lines it read.
+  auto load = [&](const std::string& lines) {
+    Spit(DataFilePath(), data);
+    Spit(DataFile::LinesPath(), lines);
+    fs::remove(aside);
+    reports.clear();
+    Log().Clear();
+    said = host_->Output().size();
+    DataFile::Load(*ch, 0);
+    EXPECT_FALSE(fs::exists(DataFile::LinesPath()));
+    std::vector<std::string> read;
+    for (const LogItem& item : Log().Log()) read.push_back(item.message());
+    return read;
+  };
+  auto toldNow = [&](const std::string& text) {
+    return std::any_of(host_->Output().begin() + static_cast<std::ptrdiff_t>(said), host_->Output().end(),
+                       [&](const std::string& line) { return line.find(text) != std::string::npos; });
+  };
+  using Lines = std::vector<std::string>;
+
+  // This data file's mark and a line logged after it, joined on one line
+  // (with a line end or none): read, with no word.
+  EXPECT_EQ(load(mark + "<Log message=\"on the mark's line\"/>\n<Log message=\"after\"/>\n"),
+            (Lines{"held", "on the mark's line", "after"}));
+  EXPECT_TRUE(reports.empty());
+  EXPECT_EQ(host_->Output().size(), said);
+  EXPECT_FALSE(fs::exists(aside));
+  EXPECT_EQ(load(mark + "<Log message=\"only\"/>"), (Lines{"held", "only"}));
+  EXPECT_TRUE(reports.empty());
+
+  // What the load does not read there is told by its name, and kept aside.
+  const std::string note = mark + "<Note/>\n<Log message=\"after\"/>\n";
+  EXPECT_EQ(load(note), (Lines{"held", "after"}));
+  EXPECT_EQ(Slurp(aside), note);
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_TRUE(Reported("Data_Load",
+                       "An element <Note>, which the load does not read, was left out in Mellox_Data_Alpha_Bob.lines"));
+  EXPECT_TRUE(toldNow("Mellox_Data_Alpha_Bob.lines held what the load does not read (<Note>); the file as it was is "
+                      "kept as Mellox_Data_Alpha_Bob.lines.damaged."));
+
+  // Another data file's mark holding a line this data file lacks, before
+  // this one's mark: that line is kept aside (told) and not read.
+  const std::string beside = other + "<Log message=\"beside another\"/>\r\n";
+  EXPECT_EQ(load(beside + mark + "\n<Log message=\"own\"/>\n"), (Lines{"held", "own"}));
+  EXPECT_EQ(Slurp(aside), beside);
+  EXPECT_TRUE(reports.empty());
+  EXPECT_TRUE(toldNow("Mellox_Data_Alpha_Bob.lines holds chat-log lines that its data file lacks (written beside "
+                      "another one); those lines were kept as Mellox_Data_Alpha_Bob.lines.damaged."));
+  // One holding a line this data file holds is passed over, with no word.
+  EXPECT_EQ(load(other + held + "\n" + mark + "\n<Log message=\"own\"/>\n"), (Lines{"held", "own"}));
+  EXPECT_FALSE(fs::exists(aside));
+  EXPECT_TRUE(reports.empty());
+  EXPECT_EQ(host_->Output().size(), said);
+  // With no mark of this data file after it, the whole companion is kept aside.
+  EXPECT_EQ(load(beside), (Lines{"held"}));
+  EXPECT_EQ(Slurp(aside), beside);
+  EXPECT_TRUE(toldNow("Mellox_Data_Alpha_Bob.lines holds chat-log lines that its data file lacks (written beside "
+                      "another one); it was kept as Mellox_Data_Alpha_Bob.lines.damaged."));
+
+  // A line before the mark on its line was written beside another data
+  // file: kept aside with the mark's line, which what follows the mark on
+  // it is still read from.
+  const std::string before = "<Log message=\"before\"/>" + mark + "<Log message=\"after\"/>\n";
+  EXPECT_EQ(load(before + "<Log message=\"own\"/>\n"), (Lines{"held", "after", "own"}));
+  EXPECT_EQ(Slurp(aside), before);
+  EXPECT_TRUE(reports.empty());
+
+  // What a mark holds is not read: told, and the companion kept aside.
+  const std::string holding = mark.substr(0, mark.size() - 2) + "><Log message=\"in the mark\"/></Base>\n" +
+                              "<Log message=\"after\"/>\n";
+  EXPECT_EQ(load(holding), (Lines{"held", "after"}));
+  EXPECT_EQ(Slurp(aside), holding);
+  EXPECT_TRUE(Reported("Data_Load", "An element <Log> inside <Base>, which the load does not read, was left out"));
+  EXPECT_TRUE(toldNow("held what the load does not read (<Log> inside <Base>)"));
+
+  // A line written beside another data file that does not parse cannot be
+  // held by this one: those lines are kept aside; and so is a companion of
+  // one line cut off, with no mark.
+  const std::string cut = other + "\n<Log message=\"cut\n";
+  EXPECT_EQ(load(cut + mark + "\n<Log message=\"own\"/>\n"), (Lines{"held", "own"}));
+  EXPECT_EQ(Slurp(aside), cut);
+  EXPECT_TRUE(toldNow("Mellox_Data_Alpha_Bob.lines holds chat-log lines that its data file lacks (written beside "
+                      "another one); those lines were kept as Mellox_Data_Alpha_Bob.lines.damaged."));
+  EXPECT_EQ(load("<Log message=\"cut"), (Lines{"held"}));
+  EXPECT_EQ(Slurp(aside), "<Log message=\"cut");
+  EXPECT_TRUE(toldNow("Mellox_Data_Alpha_Bob.lines holds chat-log lines that its data file lacks (written beside "
+                      "another one); it was kept as Mellox_Data_Alpha_Bob.lines.damaged."));
+
+  // Beside no data file, a companion of its mark's line alone is read, and
+  // the chat log's view shows it.
+  fs::remove(DataFilePath());
+  std::string none = DataFile::LinesFirstLine("");
+  none.pop_back();
+  Spit(DataFile::LinesPath(), none + "<Log message=\"beside none\" type=\"4\" color=\"2\" tag=\"2\"/>");
+  Log().Clear();
+  DataFile::Load(*ch, 0);
+  ASSERT_EQ(Log().Log().size(), 1u);
+  EXPECT_EQ(Log().Log()[0].message(), "beside none");
+  EXPECT_EQ(ch->ChatLogView->Count(), 1);
+  EXPECT_FALSE(fs::exists(DataFile::LinesPath()));
+}
+
+// Many elements a companion holds that the load does not read: the errors
+// file names ten and counts the rest together, and the chat line names
+// three and says how many more there were.
+TEST_F(DataFileTest, ManyElementsNotReadAreNamedUpToAFew) {
+  DataFile::Load(*ch, 0);
+  std::string lines = DataFile::LinesFirstLine(Slurp(DataFilePath()));
+  for (int i = 0; i < 12; ++i) lines += "<Note" + std::to_string(i) + "/><Note" + std::to_string(i) + "/>\n";
+  Spit(DataFile::LinesPath(), lines);
+  reports.clear();
+  DataFile::Load(*ch, 0);
+  ASSERT_EQ(reports.size(), 11u);
+  for (int i = 0; i < 10; ++i) {
+    EXPECT_NE(reports[static_cast<std::size_t>(i)].description.find(
+                  "An element <Note" + std::to_string(i) + ">, which the load does not read, was left out (2 times)"),
+              std::string::npos);
+  }
+  EXPECT_NE(reports[10].description.find("Other elements the load does not read were left out (4 times)"),
+            std::string::npos);
+  EXPECT_TRUE(Told("Loading Mellox_Data_Alpha_Bob.lines found 24 faults"));
+  EXPECT_TRUE(Told("Mellox_Data_Alpha_Bob.lines held what the load does not read (<Note0>, <Note1>, <Note2> and 8 "
+                   "more); the file as it was is kept as Mellox_Data_Alpha_Bob.lines.damaged."));
+}
+
+// A companion a login removed, having found all of it in its data file, is
+// gone for that login: lines logged after it begin a new one, after this
+// data file's mark, which the next login reads, also when no whole write
+// could be made meanwhile (a nearly full disk).
+TEST_F(DataFileTest, LinesLoggedAfterACompanionWasRemovedBeginANewOne) {
+  std::string data = "<Mellox>\r\t<Global enabled=\"False\"/>";
+  for (int i = 0; i < 20; ++i) data += "\r\t<Log message=\"line " + std::to_string(i) + "\" type=\"4\"/>";
+  data += "\r</Mellox>";
+  PlaceShippedDefaults();
+  SettingsFile::Load(*ch, 0);
+  ch->ChatLogEnable->CheckedLet(true);
+  for (const bool moved : {false, true}) {
+    SCOPED_TRACE(moved ? "kept aside" : "removed");
+    Spit(DataFilePath(), data);
+    // Held by the data file, or lacking from it (kept aside).
+    Spit(DataFile::LinesPath(), "<Base size=\"1\" digest=\"0000000000000000\"/>\n<Log message=\"" +
+                                    std::string(moved ? "lacking" : "line 3") + "\" type=\"4\"/>\n");
+    fs::remove(DataFile::LinesPath().string() + ".damaged");
+    SetWriteRoomForTesting(600);
+    DataFile::Load(*ch, 0);
+    // No whole write could be made.
+    EXPECT_EQ(Slurp(DataFilePath()), data);
+    EXPECT_EQ(fs::exists(DataFile::LinesPath().string() + ".damaged"), moved);
+    EXPECT_FALSE(fs::exists(DataFile::LinesPath()));
+    Log().AddToLog("logged after", 4, 2);
+    EXPECT_TRUE(DataFile::SaveNewLines(*ch));
+    SetWriteRoomForTesting(std::nullopt);
+    EXPECT_EQ(Slurp(DataFile::LinesPath()).rfind(DataFile::LinesFirstLine(Slurp(DataFilePath())), 0), 0u);
+    DataFile::Close();
+    Log().Clear();
+    DataFile::Load(*ch, 0);
+    ASSERT_FALSE(Log().Log().empty());
+    EXPECT_EQ(Log().Log().back().message(), "logged after");
+    EXPECT_FALSE(fs::exists(DataFile::LinesPath()));
+  }
+}
+
+// A line of the companion that does not parse (cut off in the middle of a
+// value, between two whole lines) is left out and told: the lines around it
+// are read, and the companion as it was is kept aside before it goes.
+TEST_F(DataFileTest, ACompanionLineThatDoesNotParseIsToldAndKeptAside) {
+  DataFile::Load(*ch, 0);
+  const std::string lines = DataFile::LinesFirstLine(Slurp(DataFilePath())) +
+                            "<Log message=\"before\"/>\n<Log message=\"cut of\n<Log message=\"after\"/>\n";
+  Spit(DataFile::LinesPath(), lines);
+  reports.clear();
+  const std::size_t said = host_->Output().size();
+  DataFile::Load(*ch, 0);
+  ASSERT_EQ(Log().Log().size(), 2u);
+  EXPECT_EQ(Log().Log()[0].message(), "before");
+  EXPECT_EQ(Log().Log()[1].message(), "after");
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_TRUE(Reported("Data_Load", "A line that does not parse was left out in Mellox_Data_Alpha_Bob.lines"));
+  const std::vector<std::string> told(host_->Output().begin() + static_cast<std::ptrdiff_t>(said),
+                                      host_->Output().end());
+  ASSERT_EQ(told.size(), 2u);
+  EXPECT_NE(told[0].find("Loading Mellox_Data_Alpha_Bob.lines found 1 fault; Mellox Errors.txt describes each."),
+            std::string::npos);
+  EXPECT_NE(told[1].find("Mellox_Data_Alpha_Bob.lines held what the load does not read (a line that does not "
+                         "parse); the file as it was is kept as Mellox_Data_Alpha_Bob.lines.damaged."),
+            std::string::npos);
+  EXPECT_EQ(Slurp(DataFile::LinesPath().string() + ".damaged"), lines);
+  EXPECT_FALSE(fs::exists(DataFile::LinesPath()));
+  EXPECT_NE(Slurp(DataFilePath()).find("after"), std::string::npos);
 }
 
 TEST_F(DataFileTest, NothingIsWrittenOverAFileThatWasNotRead) {

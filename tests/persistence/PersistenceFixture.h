@@ -115,6 +115,7 @@ class PersistenceTest : public ::testing::Test {
 
   void TearDown() override {
     SetAtomicWriteFaultForTesting({});
+    SetWriteRoomForTesting(std::nullopt);
     host_->UnloadPlugin();
     Links() = PersistenceLinks{};
     SetErrorSink({});

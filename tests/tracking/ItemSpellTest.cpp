@@ -1,13 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <limits>
 
+#include "persistence/DataFile.h"
 #include "tracking/TrackingFixture.h"
 
 namespace mellox::test {
 namespace {
 
 using Lines = std::vector<std::string>;
+
+std::string ReadDataFile() {
+  std::ifstream in(DataFile::Path(), std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 struct ItemFixture : TrackingFixture {
   ItemFixture() {
@@ -104,7 +112,12 @@ TEST(ItemSpellTest, SavedSpellsComeBackWithTheirTimeLeftForCarriedItemsOnly) {
   f.spells().ItemSpells.clear();
   f.host.World().RemoveFromInventory(500);
   f.host.Advance(3600000);  // time logged out does not count
+  // The sword's spell is dropped as it is read, without a word, and gone at the rewrite.
+  const std::size_t said = f.Mark();
   f.ch().Data_Load(0);
+  EXPECT_TRUE(f.OutputSince(said).empty());
+  EXPECT_EQ(ReadDataFile().find("target=\"Sword\""), std::string::npos);
+  EXPECT_NE(ReadDataFile().find("target=\"your armor.\""), std::string::npos);
   ASSERT_EQ(f.spells().ItemSpells.size(), 1u);
   auto s = f.Record("your armor.", 110);
   ASSERT_NE(s, nullptr);
