@@ -507,7 +507,9 @@ TEST_F(DataFileTest, EveryStoredElementIsReadOnceHoweverItIsPacked) {
               lacked);
     if (!wrapped && !unread && !notParsed) {
       EXPECT_TRUE(reports.empty());
-      if (!lacked) EXPECT_EQ(host_->Output().size(), said);
+      if (!lacked) {
+        EXPECT_EQ(host_->Output().size(), said);
+      }
     }
   }
   if (HasFailure()) return;
