@@ -276,33 +276,26 @@ class LogBench {
   std::unique_ptr<sim::SimHost> host_;
 };
 
-// A full disk: N text logs refuse the 10,000 lines that wait for them in all,
-// and a tick queues 10 more for the last.
-void BM_RefusingChatLogTick(benchmark::State& state) {
+// A full disk: N text logs refuse the lines logged for them (spread evenly),
+// the queue held at its limit of 10,000 lines in all, and a tick queues 10
+// more for the last, dropping as many of the oldest once the queue is full.
+void RefusingLogsTick(benchmark::State& state, int logged) {
   const auto logs = static_cast<int>(state.range(0));
   LogBench bench;
   SetWriteRoomForTesting(0);
   int next = 0;
-  for (int i = 0; i < logs; ++i) bench.Fill("Refused" + std::to_string(i), 10000 / logs, next);
+  for (int i = 0; i < logs; ++i) bench.Fill("Refused" + std::to_string(i), logged / logs, next);
   bench.Log().WriteFileLog();
   bench.Ticks(state, next);
   state.counters["logs"] = logs;
 }
+
+// 10,000 lines in all: each log keeps its share.
+void BM_RefusingChatLogTick(benchmark::State& state) { RefusingLogsTick(state, 10000); }
 BENCHMARK(BM_RefusingChatLogTick)->Arg(1)->Arg(100)->Unit(benchmark::kMicrosecond);
 
-// A full disk: 300,000 lines logged for N text logs (3,000 each for 100) that
-// refuse them all, so the queue sits at its limit of 10,000 lines in all, and
-// a tick queues 10 more for the last, dropping as many of the oldest.
-void BM_RefusingChatLogsAtTheLimit(benchmark::State& state) {
-  const auto logs = static_cast<int>(state.range(0));
-  LogBench bench;
-  SetWriteRoomForTesting(0);
-  int next = 0;
-  for (int i = 0; i < logs; ++i) bench.Fill("Refused" + std::to_string(i), 300000 / logs, next);
-  bench.Log().WriteFileLog();
-  bench.Ticks(state, next);
-  state.counters["logs"] = logs;
-}
+// 300,000 lines (3,000 for each of 100 logs): the oldest are dropped to the limit.
+void BM_RefusingChatLogsAtTheLimit(benchmark::State& state) { RefusingLogsTick(state, 300000); }
 BENCHMARK(BM_RefusingChatLogsAtTheLimit)->Arg(1)->Arg(20)->Arg(100)->Unit(benchmark::kMicrosecond);
 
 // A full disk: one XML log refuses the 100,000 lines that wait for it (the

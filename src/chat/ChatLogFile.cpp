@@ -112,6 +112,11 @@ std::uint64_t TicksToWait(std::uint64_t bytes) {
   return std::min<std::uint64_t>(1 + bytes / kBytesPerTickOfWait, kLongestWait);
 }
 
+// Only the log's own notices wait: nothing a player said is refused or kept.
+bool OnlyNotices(const std::deque<ChatLogFile::Line>& lines) {
+  return std::all_of(lines.begin(), lines.end(), [](const ChatLogFile::Line& l) { return l.notice; });
+}
+
 // Lines in the order logged: a and b each in order.
 std::deque<ChatLogFile::Line> MergeInOrder(std::deque<ChatLogFile::Line> a, std::deque<ChatLogFile::Line> b) {
   if (a.empty()) return b;
@@ -203,7 +208,7 @@ void ChatLogFile::MakeTextFile(bool linesGoThere) {
   }
   if (!Try("InitFileLog", refusing_, make)) {
     Refused();
-  } else if (refusing_ && std::all_of(lines_.begin(), lines_.end(), [](const Line& l) { return l.notice; })) {
+  } else if (refusing_ && OnlyNotices(lines_)) {
     EndRun();
   }
 }
@@ -241,7 +246,7 @@ void ChatLogFile::Write(std::uint64_t tick, bool now, bool stamped, std::uint64_
   bytes_ = 0;
   // Only the log's own notices: a file that will not take them is no refusal
   // of the player's lines, so it is neither reported nor told.
-  const bool onlyNotices = std::all_of(batch.begin(), batch.end(), [](const Line& l) { return l.notice; });
+  const bool onlyNotices = OnlyNotices(batch);
   writing_ = true;
   auto attempt = [&] {
     if (xml_) {
@@ -290,17 +295,18 @@ void ChatLogFile::Take(ChatLogFile& other) {
 
 void ChatLogFile::TakeAutomatic(ChatLogFile& other) {
   if (&other == this) return;
+  // One pass, each side in order: no erasing inside a long queue.
   std::deque<Line> moved;
-  for (auto it = other.lines_.begin(); it != other.lines_.end();) {
-    if (it->automatic && !it->notice) {
-      bytes_ += it->item.message().size();
-      other.bytes_ -= it->item.message().size();
-      moved.push_back(std::move(*it));
-      it = other.lines_.erase(it);
-    } else {
-      ++it;
+  std::deque<Line> stay;
+  for (Line& line : other.lines_) {
+    const bool automatic = line.automatic && !line.notice;
+    if (automatic) {
+      bytes_ += line.item.message().size();
+      other.bytes_ -= line.item.message().size();
     }
+    (automatic ? moved : stay).push_back(std::move(line));
   }
+  other.lines_ = std::move(stay);
   lines_ = MergeInOrder(std::move(lines_), std::move(moved));
 }
 

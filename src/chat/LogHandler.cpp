@@ -105,7 +105,7 @@ LogHandler::LogHandler() : files_(std::make_unique<ChatLogFiles>()) {
   Trap("Class_Initialize", kClass, [] { Hub::wtcw_debug("Log Handler Init"); });
   Trap("Class_Initialize", kClass, [&] {
     LogPath((std::filesystem::path(Hub::GetMyDoc()) / Hub::kGameFolderName / "Logs" / "").string());
-    ChatLogFile::EnsureLogFolder(logPath_);
+    ChatLogFile::EnsureLogFolder(LogPath());
   });
   auto& links = Links();
   links.SetLogMaxLines = [this](std::int32_t lines) { MaxLines(lines); };
@@ -165,10 +165,10 @@ bool LogHandler::StampedForm() const {
          ControlHandlerInstance->ChatLogTimestamp->CheckedGet();
 }
 
-void LogHandler::LogPath(const std::string& value) {
-  logPath_ = value;
-  files_->Folder(value);
-}
+// The folder is the log files' own.
+const std::string& LogHandler::LogPath() const { return files_->Folder(); }
+
+void LogHandler::LogPath(const std::string& value) { files_->Folder(value); }
 
 std::string LogHandler::AutomaticName(bool byDate) {
   if (!FilterHandlerInstance) Raise(91);
@@ -178,7 +178,7 @@ std::string LogHandler::AutomaticName(bool byDate) {
 }
 
 std::filesystem::path LogHandler::LogFilePath(const char* extension) const {
-  return std::filesystem::path(logPath_ + logfile_ + extension);
+  return std::filesystem::path(LogPath() + logfile_ + extension);
 }
 
 void LogHandler::InitFileLog() {

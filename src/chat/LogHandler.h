@@ -103,7 +103,7 @@ class LogHandler {
   // the log pointed at again (the XML box).
   void logfile(const std::string& name, ChatLogFiles::Naming how = ChatLogFiles::Naming::Given);
   // The log folder, ending in a path separator.
-  const std::string& LogPath() const { return logPath_; }
+  const std::string& LogPath() const;
   void LogPath(const std::string& value);
 
   // The name automatic logging uses: server "_" character, and "_" and today
@@ -165,7 +165,6 @@ class LogHandler {
   LoginState login_;
   std::int32_t maxLines_ = 100;
   bool fileLogging_ = false;
-  std::string logPath_;
   std::string logfile_;
   bool dataSavePending_ = false;
   // Since the data file last took the log: lines that entered it, and

@@ -453,43 +453,53 @@ std::string FinishDocument(pugi::xml_document& doc) {
   return SerializeXml(doc);
 }
 
-bool ParseXml(std::string_view bytes, pugi::xml_document& doc, unsigned options, TextRepairs* repairs) {
+namespace {
+
+// Bytes parsed as every reading here parses them. pugixml leaves the bytes of
+// a UTF-8 document as they are (and turns the others into UTF-8); the texts
+// are decided one by one. It does not expand the references either: it would
+// end a value at "&#0;". parse: the pugixml call (bytes, options, encoding);
+// walk: takes the parsed nodes through the walker that decides the texts.
+template <class Parse, class Walk>
+bool ParseAndWalk(std::string_view bytes, unsigned options, TextRepairs* repairs, Parse parse, Walk walk) {
   const Detected detected = DetectEncoding(bytes);
-  // pugixml leaves the bytes of a UTF-8 document as they are (and turns the
-  // others into UTF-8); the texts are decided one by one. It does not expand
-  // the references either: it would end a value at "&#0;".
   const bool references = (options & pugi::parse_escapes) != 0;
   const std::optional<std::string> replaced = ReplaceBadUnits(bytes, detected.encoding);
   if (replaced) bytes = *replaced;
-  if (!doc.load_buffer(bytes.data(), bytes.size(), options & ~static_cast<unsigned>(pugi::parse_escapes),
-                       detected.encoding)) {
-    return false;
-  }
+  if (!parse(bytes, options & ~static_cast<unsigned>(pugi::parse_escapes), detected.encoding)) return false;
   TextWalker walker(detected.source, references, repairs);
-  doc.traverse(walker);
+  walk(walker);
   return true;
 }
 
+}  // namespace
+
+bool ParseXml(std::string_view bytes, pugi::xml_document& doc, unsigned options, TextRepairs* repairs) {
+  const auto load = [&](std::string_view b, unsigned o, pugi::xml_encoding e) {
+    return static_cast<bool>(doc.load_buffer(b.data(), b.size(), o, e));
+  };
+  return ParseAndWalk(bytes, options, repairs, load, [&](TextWalker& walker) { doc.traverse(walker); });
+}
+
 pugi::xml_node AppendXml(std::string_view bytes, pugi::xml_document& doc, unsigned options, TextRepairs* repairs) {
-  const Detected detected = DetectEncoding(bytes);
-  const bool references = (options & pugi::parse_escapes) != 0;
-  const std::optional<std::string> replaced = ReplaceBadUnits(bytes, detected.encoding);
-  if (replaced) bytes = *replaced;
   const pugi::xml_node before = doc.last_child();
-  const bool parsed = static_cast<bool>(doc.append_buffer(
-      bytes.data(), bytes.size(), options & ~static_cast<unsigned>(pugi::parse_escapes), detected.encoding));
-  const pugi::xml_node first = before ? before.next_sibling() : doc.first_child();
-  if (!parsed) {
+  pugi::xml_node first;
+  const auto append = [&](std::string_view b, unsigned o, pugi::xml_encoding e) {
+    const bool parsed = static_cast<bool>(doc.append_buffer(b.data(), b.size(), o, e));
+    first = before ? before.next_sibling() : doc.first_child();
     // What the parse appended before it failed goes.
-    while (doc.last_child() != before) doc.remove_child(doc.last_child());
-    return {};
-  }
-  TextWalker walker(detected.source, references, repairs);
-  for (pugi::xml_node node = first; node; node = node.next_sibling()) {
-    walker.for_each(node);
-    node.traverse(walker);
-  }
-  return first;
+    if (!parsed) {
+      while (doc.last_child() != before) doc.remove_child(doc.last_child());
+    }
+    return parsed;
+  };
+  const auto walk = [&](TextWalker& walker) {
+    for (pugi::xml_node node = first; node; node = node.next_sibling()) {
+      walker.for_each(node);
+      node.traverse(walker);
+    }
+  };
+  return ParseAndWalk(bytes, options, repairs, append, walk) ? first : pugi::xml_node();
 }
 
 std::string SerializeRaw(const pugi::xml_document& doc) {
