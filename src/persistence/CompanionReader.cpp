@@ -19,7 +19,6 @@ struct LineAt {
   std::size_t end;
   std::size_t next;
   bool Open() const { return next == end; }
-  bool Empty() const { return begin == end; }
 };
 
 // A companion's lines. LF, CR LF and a lone CR each end one, as editors on
@@ -40,27 +39,53 @@ std::string_view TextOf(std::string_view bytes, const LineAt& line) {
   return bytes.substr(line.begin, line.end - line.begin);
 }
 
+// A line of nothing or of blanks alone (a hand edit leaves them, after the
+// last line end too): no line at all, passed over untold.
+bool HoldsNothing(std::string_view text) { return text.find_first_not_of(" \t") == std::string_view::npos; }
+
 // Past the first `end` at or after at; the text's end when there is none.
 std::size_t Past(std::string_view text, std::size_t at, std::string_view end) {
   const std::size_t found = text.find(end, at);
   return found == std::string_view::npos ? text.size() : found + end.size();
 }
 
-// Past the '>' that ends a markup declaration (a DOCTYPE, its internal
-// subset in brackets and the quoted texts of its declarations included).
-std::size_t PastDeclaration(std::string_view text, std::size_t at) {
-  int depth = 0;
+// Past the '>' that ends a DOCTYPE whose text goes on at at, taken as the
+// parser takes it: a quoted text, a processing instruction or a comment is
+// passed over whole wherever it stands (in the internal subset too), so
+// that what it holds opens nothing; a "<![" section ends at its own "]]>"
+// (nested ones included); each other "<!" opens a declaration that a '>'
+// closes, and the '>' with none open ends the DOCTYPE. Brackets are plain
+// text to the parser.
+std::size_t PastDoctype(std::string_view text, std::size_t at) {
+  std::size_t open = 0;
   while (at < text.size()) {
+    const std::string_view rest = text.substr(at);
     const char c = text[at];
-    if (c == '"' || c == '\'') {
-      at = Past(text, at + 1, std::string_view(&c, 1));
-    } else if (text.substr(at).starts_with("<!--")) {
+    if (rest.starts_with("<![")) {
+      at += 3;
+      for (std::size_t sections = 0; at < text.size();) {
+        if (text.substr(at).starts_with("<![")) {
+          at += 3;
+          ++sections;
+        } else if (text.substr(at).starts_with("]]>")) {
+          at += 3;
+          if (sections-- == 0) break;
+        } else {
+          ++at;
+        }
+      }
+    } else if (rest.starts_with("<!--")) {
       at = Past(text, at + 4, "-->");
+    } else if (rest.starts_with("<!")) {
+      at += 2;
+      ++open;
+    } else if (rest.starts_with("<?")) {
+      at = Past(text, at + 2, "?>");
+    } else if (c == '"' || c == '\'') {
+      at = Past(text, at + 1, std::string_view(&c, 1));
     } else {
-      if (c == '[') ++depth;
-      if (c == ']') --depth;
       ++at;
-      if (c == '>' && depth <= 0) return at;
+      if (c == '>' && open-- == 0) return at;
     }
   }
   return at;
@@ -80,10 +105,11 @@ std::size_t PastTag(std::string_view text, std::size_t at) {
   return at;
 }
 
-// The elements a line holds, counted from its text apart from any parse:
-// its start tags, outside comments, character data, processing
-// instructions and declarations. For a line that parses, the elements its
-// document holds.
+// The elements a line holds, counted from its text apart from any parse,
+// its markup taken as the parser takes it: its start tags, outside
+// comments, character data, processing instructions and the DOCTYPE. For a
+// line that parses, the elements its document holds; but a NUL byte, which
+// ends what the parser reads, ends nothing here: the elements after it count.
 std::int64_t StartTags(std::string_view text) {
   std::int64_t tags = 0;
   for (std::size_t at = text.find('<'); at < text.size(); at = text.find('<', at)) {
@@ -95,7 +121,7 @@ std::int64_t StartTags(std::string_view text) {
     } else if (rest.starts_with("<?")) {
       at = Past(text, at + 2, "?>");
     } else if (rest.starts_with("<!")) {
-      at = PastDeclaration(text, at + 2);
+      at = PastDoctype(text, at + 2);
     } else if (rest.starts_with("</")) {
       at += 2;
     } else {
@@ -106,9 +132,11 @@ std::int64_t StartTags(std::string_view text) {
   return tags;
 }
 
-// What a line counts for in the companion's count: its elements, or one
-// when it holds none (text, a comment).
-std::int64_t CountOfLine(std::string_view text) { return std::max<std::int64_t>(1, StartTags(text)); }
+// What a line counts for in the companion's count: its elements (in the
+// encoding it is parsed in), or one when it holds none (text, a comment).
+std::int64_t CountOfLine(std::string_view text) {
+  return std::max<std::int64_t>(1, StartTags(persistence::MarkupText(text)));
+}
 
 bool IsMark(pugi::xml_node node) {
   return node.type() == pugi::node_element && std::string_view(node.name()) == "Base";
@@ -260,24 +288,25 @@ std::string CompanionReader::LastMark(std::string_view bytes) {
 
 CompanionReader::CompanionReader(std::string_view bytes, std::string_view mark, persistence::TextRepairs* repairs) {
   const std::vector<LineAt> lines = SplitLines(bytes);
-  // Counted from the bytes, apart from the reading below.
-  for (const LineAt& line : lines) {
-    if (!line.Empty()) present_ += CountOfLine(TextOf(bytes, line));
-  }
   std::string lastMark;
   const std::size_t markLine = LastMarkLine(bytes, lines, lastMark);
   own_ = markLine != kNone && lastMark == mark;
   foreignEnd_ = bytes.size();
   for (std::size_t k = 0; k < lines.size(); ++k) {
     const LineAt& line = lines[k];
-    if (line.Empty()) continue;
-    const bool ownLine = own_ && k >= markLine;
     const std::string_view text = TextOf(bytes, line);
+    if (HoldsNothing(text)) continue;
+    // Counted from the bytes, apart from the reading below, and held to
+    // what the reading met on this line: a line read one short and another
+    // one over must not cancel.
+    const std::int64_t count = CountOfLine(text);
+    present_ += count;
+    const bool ownLine = own_ && k >= markLine;
     const pugi::xml_node first = persistence::AppendXml(text, lines_, pugi::parse_default, ownLine ? repairs : nullptr);
     if (!first) {
-      // Left out: the last line with no end (torn), or a line that does not
-      // parse, which is told (own) or has the lines it stands in kept aside.
-      notParsedElements_ += CountOfLine(text);
+      // Left out whole, with all its count: the last line with no end
+      // (torn), or a line that does not parse, which is told (own) or has
+      // the lines it stands in kept aside.
       if (line.Open()) {
         tornFrom_ = line.begin;
       } else if (ownLine) {
@@ -288,6 +317,7 @@ CompanionReader::CompanionReader(std::string_view bytes, std::string_view mark, 
       }
       continue;
     }
+    const std::int64_t metBefore = foreignElements_.Met() + ownElements_.Met();
     if (!ownLine) {
       foreignElements_.Add(first);
       ++foreignLines_;
@@ -303,6 +333,9 @@ CompanionReader::CompanionReader(std::string_view bytes, std::string_view mark, 
       foreignEnd_ = before ? line.next : line.begin;
       foreignLines_ += before;
     }
+    const std::int64_t met = foreignElements_.Met() + ownElements_.Met() - metBefore;
+    if (met < count) missed_ += count - met;
+    if (met > count) overCounted_ += met - count;
   }
 }
 
@@ -345,10 +378,6 @@ const char* CompanionReader::Unheld(const StoredElements& data) const {
                       Standing(data.Read(), "Item_Spell", "Item_Spells"))
              ? nullptr
              : "item spells' seconds left";
-}
-
-std::int64_t CompanionReader::AccountedApart() const {
-  return foreignElements_.Met() + ownElements_.ReadAsHolders() + ownElements_.PassedOver() + notParsedElements_;
 }
 
 }  // namespace mellox

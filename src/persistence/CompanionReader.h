@@ -4,9 +4,9 @@
 // element, wherever it stands on its line); which lines are this data
 // file's own (those after the last mark, when it names this data file) and
 // which were written beside another one (or none); what those hold that
-// this data file lacks; and how many elements the companion holds, counted
-// from its bytes apart from the walk that reads them, so that a line or an
-// element the reading misses shows as a difference.
+// this data file lacks; and how many elements each line holds, counted from
+// its bytes apart from the walk that reads them, so that an element the
+// reading misses on a line shows as a difference.
 //
 // Every line is parsed into one document the reader holds, which the
 // elements read refer to: nothing is copied. Only the lines whose text holds
@@ -67,14 +67,13 @@ class CompanionReader {
   // The elements the companion holds, counted from its bytes: those of each
   // of its lines, the marks included; a line that holds none counts as one.
   std::int64_t Present() const { return present_; }
-  // Those the reading accounted for apart from the own lines' elements it
-  // lists to hand over or to tell as not read: the elements of the lines
-  // not its own (kept aside, or held by the data file), and of its own those
-  // read as what holds others, the marks, and those of the lines that did
-  // not parse (told, or a torn last line kept aside). A load that hands over
-  // all it listed and tells each element not read, with those inside it,
-  // accounts for Present().
-  std::int64_t AccountedApart() const;
+  // Each line's count held to the elements the reading met on it (all of a
+  // line that did not parse): those a line holds beyond them (after a NUL
+  // byte, which ends what the parser reads), and those met beyond what
+  // their line holds. Every element met is in OwnElements, read or not, or
+  // was written beside another data file (or none).
+  std::int64_t Missed() const { return missed_; }
+  std::int64_t OverCounted() const { return overCounted_; }
 
  private:
   const char* Unheld(const StoredElements& data) const;
@@ -86,9 +85,10 @@ class CompanionReader {
   std::size_t foreignEnd_ = 0;
   std::int64_t foreignLines_ = 0;
   std::int64_t present_ = 0;
+  std::int64_t missed_ = 0;
+  std::int64_t overCounted_ = 0;
   std::int64_t ownNotParsed_ = 0;
   std::int64_t foreignNotParsed_ = 0;
-  std::int64_t notParsedElements_ = 0;
   std::optional<std::size_t> tornFrom_;
 };
 

@@ -7,6 +7,7 @@
 #include <optional>
 #include <set>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <pugixml.hpp>
@@ -241,11 +242,10 @@ bool CopyForeignAside() {
 
 // A companion whose lines were not read would be removed by the next whole
 // write: it goes aside under a free name, and the user is told why. False
-// when it could not (told). Given its bytes as read, it then stays as it is,
-// and the new lines follow its own, after a line naming this data file,
-// until a whole write can first copy it aside; without them no whole write
-// is made while it is there.
-bool SetUnreadLinesAside(const std::string& what, std::optional<std::string> asRead) {
+// when it could not (told): it then stays as it is, and the new lines follow
+// its own (its bytes as read), after a line naming this data file, until a
+// whole write can first copy it aside.
+bool SetUnreadLinesAside(const std::string& what, std::string asRead) {
   const std::filesystem::path lines = DataFile::LinesPath();
   if (!persistence::Exists(lines)) return true;
   const std::string name = lines.filename().string() + " holds " + what;
@@ -253,17 +253,26 @@ bool SetUnreadLinesAside(const std::string& what, std::optional<std::string> asR
     Hub::wtcw_error(name + "; it was kept as " + aside->filename().string() + ".");
     return true;
   }
-  if (asRead) {
-    Hub::wtcw_error(name + kStoredAfter);
-    S().foreign = {std::move(*asRead), what};
-    S().markOwed = true;
-    return false;
-  }
-  Hub::wtcw_error(name + " and could not be kept aside; the data file is not saved while it is there.");
+  Hub::wtcw_error(name + kStoredAfter);
+  S().foreign = {std::move(asRead), what};
+  S().markOwed = true;
+  return false;
+}
+
+// A companion that could not be read, when something is there (a folder, a
+// FIFO, a device): nothing of it was read, so it holds nothing known and
+// is neither moved nor said to hold lines; it is left as it is, told, and
+// no whole write, which would remove it, is made while it is there, with a
+// data file beside it or none. Whether something is there.
+bool LeaveUnreadableLines() {
+  const std::filesystem::path lines = DataFile::LinesPath();
+  if (!persistence::Exists(lines)) return false;
+  Hub::wtcw_error("Could not read " + lines.filename().string() +
+                  "; it is left as it is, and the data file is not saved while it is there.");
   S().ready = false;
   S().unreadable = true;
   S().linesUnreadable = true;
-  return false;
+  return true;
 }
 
 // The lines before this data file's own in its companion, another's that
@@ -279,14 +288,13 @@ void SetForeignLinesAside(std::string bytes, const std::string& what) {
 // The same for a companion beside a data file that could not be read and
 // was removed since: when it cannot go aside, the new lines go after its own
 // until a whole write, which first copies it as read, can start the data
-// file afresh. False only when it can be neither moved nor read (no save
-// then while it is there).
+// file afresh. False only when it is there and cannot be read (no save then
+// while it is there).
 bool SetAsideOrStoreAfter(const char* what) {
   const std::filesystem::path lines = DataFile::LinesPath();
   std::string bytes;
-  const bool readable = ReadWholeFile(lines, bytes);
-  if (SetUnreadLinesAside(what, readable ? std::optional(bytes) : std::nullopt)) return true;
-  if (!readable) return false;
+  if (!ReadWholeFile(lines, bytes)) return !LeaveUnreadableLines();
+  if (SetUnreadLinesAside(what, bytes)) return true;
   // Beside no data file: appends hold only while there is still none.
   S().base = CompanionReader::MarkFor("");
   S().baseSize = 0;
@@ -435,22 +443,13 @@ struct Companion {
   bool known = true;
 };
 
-// Reads the companion and finds this data file's own lines in it; false when
-// the load ends here (beside no data file, one that can be neither read nor
-// kept aside).
-bool ReadCompanion(const char* besideNone, const std::string& base, Companion& companion) {
+// Reads the companion and finds this data file's own lines in it.
+void ReadCompanion(const std::string& base, Companion& companion) {
   const std::filesystem::path linesPath = DataFile::LinesPath();
   if (!ReadWholeFile(linesPath, companion.bytes)) {
     companion.bytes.clear();
-    if (besideNone) return SetUnreadLinesAside(besideNone, std::nullopt);
-    if (persistence::Exists(linesPath)) {
-      Hub::wtcw_error("Could not read " + linesPath.filename().string() +
-                      "; it is left as it is, and the data file is not saved while it is there.");
-      S().ready = false;
-      S().unreadable = true;
-      S().linesUnreadable = true;
-    }
-    return true;
+    LeaveUnreadableLines();
+    return;
   }
   // Its texts' repairs are its own lines' faults.
   persistence::TextRepairs repairs;
@@ -462,7 +461,6 @@ bool ReadCompanion(const char* besideNone, const std::string& base, Companion& c
     Hub::wtcw_error(linesPath.filename().string() +
                     " ended in the middle of a line; it was cut back to its last whole line.");
   }
-  return true;
 }
 
 // The companion's lines before this data file's own were written beside
@@ -514,25 +512,49 @@ std::int64_t ApplyStored(ControlHandler& ch, const std::vector<pugi::xml_node>& 
   return handed;
 }
 
+// "1 element ... was", "N elements ... were".
+std::string Elements(std::int64_t n, const std::string& which) {
+  return std::to_string(n) + (n == 1 ? " element " : " elements ") + which + (n == 1 ? " was" : " were");
+}
+
 // The elements a file holds, counted apart from the reading, against those
-// the load read, passed over, left unread or kept aside: a difference is a
-// fault of the file, which is kept aside.
-void TellUnaccounted(std::int64_t present, std::int64_t accounted) {
-  const std::int64_t left = present - accounted;
-  if (left == 0) return;
-  const std::string count = std::to_string(left > 0 ? left : -left);
-  if (left > 0) {
-    LoadDamage::ReportNotRead("unaccounted", 5, count + " elements no rule reads or passes over were left out",
+// the load read, passed over, left unread or kept aside: those it missed,
+// and those it counted beyond what the file holds, are each a fault of the
+// file, which is kept aside. Told apart, so one never cancels the other.
+void TellUnaccounted(std::int64_t missed, std::int64_t overCounted) {
+  if (missed > 0) {
+    LoadDamage::ReportNotRead("unaccounted", 5, Elements(missed, "no rule reads or passes over") + " left out",
                               kLoadProc, "elements no rule reads or passes over");
-  } else {
-    LoadDamage::ReportNotRead("unaccounted", 5, count + " elements more than the file holds were counted as read",
-                              kLoadProc, "elements counted more than once");
   }
+  if (overCounted > 0) {
+    LoadDamage::ReportNotRead("counted over", 5,
+                              Elements(overCounted, "more than the file holds") + " counted as read", kLoadProc,
+                              "elements counted more than once");
+  }
+}
+
+// The two sides of a difference: what is missing from the second, and what
+// the second holds beyond the first.
+std::pair<std::int64_t, std::int64_t> Apart(std::int64_t present, std::int64_t accounted) {
+  return {std::max<std::int64_t>(0, present - accounted), std::max<std::int64_t>(0, accounted - present)};
 }
 
 void ApplyDataFile(ControlHandler& ch, DataRead& data) {
   if (!data.loaded) return;
+  // The parse ends at a NUL byte outside the roots (one inside a root, or
+  // before the first, fails it): what follows it, a second root or NULs
+  // alone where a crash lost bytes, was neither read nor counted, and the
+  // rewrite drops it.
+  const std::optional<std::size_t> nul = persistence::FirstNul(data.bytes);
+  const std::size_t unreached = nul ? data.bytes.size() - *nul : 0;
   LoadDamage damage(DataFile::Path(), std::move(data.bytes));
+  if (nul) {
+    LoadDamage::ReportNotRead("nul", 5,
+                              "What follows a NUL byte, where the parse stops, was left out: " +
+                                  std::to_string(unreached) + (unreached == 1 ? " byte" : " bytes") +
+                                  " from it to the end",
+                              kLoadProc, "bytes after a NUL byte");
+  }
   for (const std::string& name : data.stored.RootsHeldByLine()) {
     LoadDamage::Report(
         "root " + name, 5,
@@ -540,7 +562,9 @@ void ApplyDataFile(ControlHandler& ch, DataRead& data) {
         kLoadProc);
   }
   const std::int64_t handed = ApplyStored(ch, data.stored.Read());
-  TellUnaccounted(data.present, data.stored.ReadAsHolders() + handed + data.stored.PassedOver());
+  const auto [missed, overCounted] =
+      Apart(data.present, data.stored.ReadAsHolders() + handed + data.stored.PassedOver());
+  TellUnaccounted(missed, overCounted);
   damage.Finish();
 }
 
@@ -591,7 +615,12 @@ void ApplyCompanion(ControlHandler& ch, Companion& companion) {
     const std::int64_t told = TellUnread(reader.OwnElements());
     if (reader.TornFrom()) LoadDamage::Held("a last line cut off in its middle");
     const std::int64_t handed = ApplyStored(ch, reader.OwnElements().Read());
-    TellUnaccounted(reader.Present(), reader.AccountedApart() + told + handed);
+    // Each line's elements were held to what the reading met on it; what it
+    // listed of them is held to what was handed over and told.
+    const StoredElements& own = reader.OwnElements();
+    const auto [missed, overCounted] =
+        Apart(static_cast<std::int64_t>(own.Read().size()) + own.Unread(), handed + told);
+    TellUnaccounted(reader.Missed() + missed, reader.OverCounted() + overCounted);
   }
   lineDamage.Finish();
 }
@@ -652,7 +681,7 @@ void DataFile::Load(ControlHandler& ch, std::int16_t action) {
     if (!ReadDataFile(data)) return;
     const std::string base = CompanionReader::MarkFor(data.bytes);
     Companion companion;
-    if (!ReadCompanion(data.besideNone, base, companion)) return;
+    ReadCompanion(base, companion);
     SetAsideWhatIsNotOurs(data, companion);
     NoteFilesAsRead(data, base, companion);
     // Every element that is read, so the raise counts what is read.

@@ -502,6 +502,56 @@ pugi::xml_node AppendXml(std::string_view bytes, pugi::xml_document& doc, unsign
   return ParseAndWalk(bytes, options, repairs, append, walk) ? first : pugi::xml_node();
 }
 
+namespace {
+
+// The width of the units the parser reads the bytes in (their encoding as
+// ParseXml gives it), and whether the first byte of one is its highest.
+struct Units {
+  std::size_t width = 1;
+  bool big = false;
+};
+
+Units UnitsOf(std::string_view bytes) {
+  switch (DetectEncoding(bytes).encoding) {
+    case pugi::encoding_utf16_le:
+      return {2, false};
+    case pugi::encoding_utf16_be:
+      return {2, true};
+    case pugi::encoding_utf32_le:
+      return {4, false};
+    case pugi::encoding_utf32_be:
+      return {4, true};
+    default:
+      return {};
+  }
+}
+
+}  // namespace
+
+std::optional<std::size_t> FirstNul(std::string_view bytes) {
+  const std::size_t width = UnitsOf(bytes).width;
+  const std::string_view nul("\0\0\0\0", width);
+  for (std::size_t at = bytes.find(nul); at != std::string_view::npos; at = bytes.find(nul, at + 1)) {
+    if (at % width == 0) return at;
+  }
+  return std::nullopt;
+}
+
+std::string MarkupText(std::string_view bytes) {
+  const Units units = UnitsOf(bytes);
+  if (units.width == 1) return std::string(bytes);
+  // A last unit cut short is no character to the parser either.
+  std::string text(bytes.size() / units.width, '?');
+  for (std::size_t k = 0; k < text.size(); ++k) {
+    char32_t unit = 0;
+    for (std::size_t b = 0; b < units.width; ++b) {
+      unit = unit << 8 | static_cast<unsigned char>(bytes[k * units.width + (units.big ? b : units.width - 1 - b)]);
+    }
+    if (unit < 0x80) text[k] = static_cast<char>(unit);
+  }
+  return text;
+}
+
 std::string SerializeRaw(const pugi::xml_document& doc) {
   std::string out;
   StringWriter writer(out);

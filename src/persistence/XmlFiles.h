@@ -69,6 +69,14 @@ bool ParseXml(std::string_view bytes, pugi::xml_document& doc, unsigned options 
 // parse or hold no element, and then nothing is appended.
 pugi::xml_node AppendXml(std::string_view bytes, pugi::xml_document& doc, unsigned options = pugi::parse_default,
                          TextRepairs* repairs = nullptr);
+// Where the parser stops reading the bytes short of their end: at their
+// first NUL character, in the encoding ParseXml reads them in. Nothing when
+// they hold none.
+std::optional<std::size_t> FirstNul(std::string_view bytes);
+// The bytes one byte a character as the parser reads their markup, which is
+// ASCII: UTF-16 and UTF-32 (in the encoding ParseXml reads them in) with
+// each character beyond ASCII as '?'; other bytes as they are.
+std::string MarkupText(std::string_view bytes);
 // The document without declaration or indentation, its texts as they are in
 // memory (bytes a parse as UTF-8 gave come back unchanged).
 std::string SerializeRaw(const pugi::xml_document& doc);

@@ -3,6 +3,7 @@
 // files, failed writes and coalesced saves.
 #include <functional>
 #include <map>
+#include <optional>
 #include <random>
 #include <set>
 
@@ -174,9 +175,13 @@ TEST_F(DataFileTest, LogLinesBeyondTheStartingLimitSurviveALogin) {
 // limit is raised to the elements read). What the load does not read is
 // passed over in the data file (unknown elements, elements inside a line's
 // element or inside a container of another kind: gone at the rewrite) and
-// told in the companion, which is kept aside. A root named as a line that
-// holds elements is read as the elements it holds, and told: the file is
-// kept aside, its own values left out.
+// told in the companion, which is kept aside, its chat line naming the
+// first three things not read and counting the rest. A root named as a line
+// that holds elements is read as the elements it holds, and told: the file
+// is kept aside, its own values left out. Lines of blanks and a DOCTYPE
+// whose processing instruction holds a quote or a tag are read without a
+// word; what follows a NUL byte is not read, and told, on its companion
+// line (however the other lines are counted) and after the data file's root.
 TEST_F(DataFileTest, EveryStoredElementIsReadOnceHoweverItIsPacked) {
   const std::string kEnds[] = {"\n", "\r\n", "\r", "\r\r\n"};
   const fs::path dataAside = DataFilePath().string() + ".damaged";
@@ -324,6 +329,15 @@ TEST_F(DataFileTest, EveryStoredElementIsReadOnceHoweverItIsPacked) {
       }
       if (!joined && at == elements.size()) break;
     }
+    // Now and then a NUL byte after the last root, where the parse stops:
+    // NULs alone (where a crash lost bytes), or before a root that is never
+    // read. Told either way, and the data file kept aside.
+    const bool dataNul = chance(12);
+    if (dataNul) {
+      tried["a NUL byte after the data file's root"]++;
+      data += std::string(static_cast<std::size_t>(pick(1, 3)), '\0');
+      if (chance(2)) data += lineEnd() + "<Mellox>" + xml(make('L')) + "</Mellox>";
+    }
     // The companion, its first line naming this data file, then the lines
     // logged since, one or several elements on a line, every line end; the
     // last line now and then without one (another tool wrote it so). Now
@@ -339,12 +353,33 @@ TEST_F(DataFileTest, EveryStoredElementIsReadOnceHoweverItIsPacked) {
     // aside (told) and not read.
     readingData = false;
     std::string companion;
-    // Rarely a companion holds what is not read.
-    const bool nested = chance(5);
+    // Rarely a companion holds what is not read: what the load tells of it,
+    // each once, in the order found; among them elements of names no rule
+    // knows, each on a line of its own.
+    const bool nested = chance(3);
     bool unread = false;
+    std::vector<std::string> notRead;
+    auto tell = [&](const std::string& what) {
+      unread = true;
+      if (std::find(notRead.begin(), notRead.end(), what) == notRead.end()) notRead.push_back(what);
+    };
+    std::vector<std::string> unknown = {"Memo", "Extra", "Misc"};
+    unknown.resize(nested ? static_cast<std::size_t>(pick(0, 3)) : 0);
     // Rarely one holds lines that do not parse.
     const bool cutting = chance(6);
     bool notParsed = false;
+    // Rarely lines cut short by a NUL byte, where the parse stops: the
+    // elements after it are left out and told, the companion kept aside.
+    const bool nulling = chance(6);
+    std::int64_t cutByNul = 0;
+    bool doctypeQuote = false;
+    // Lines of blanks (a hand edit leaves them) are no lines.
+    auto blanks = [&] {
+      tried["a line of blanks"]++;
+      std::string out;
+      for (int n = pick(1, 4); n > 0; --n) out += chance(2) ? " " : "\t";
+      return out;
+    };
     std::string foreign;
     bool lacked = false;
     auto companionContainer = [&](char kind) {
@@ -363,7 +398,7 @@ TEST_F(DataFileTest, EveryStoredElementIsReadOnceHoweverItIsPacked) {
       }
       if (nested && chance(4)) {
         tried["an element inside an element on a companion line"]++;
-        unread = true;
+        tell("<Note> inside <" + containerName(kind) + ">");
         out += "<Note/>";
       }
       return out + "</" + containerName(kind) + ">";
@@ -384,8 +419,10 @@ TEST_F(DataFileTest, EveryStoredElementIsReadOnceHoweverItIsPacked) {
           const Element line = make('L');
           read(line);
           const bool inside = nested && chance(30);
-          if (inside) tried["an element inside an element on a companion line"]++;
-          unread = unread || inside;
+          if (inside) {
+            tried["an element inside an element on a companion line"]++;
+            tell("<Log> inside <Log>");
+          }
           out += xml(line, inside ? kInside : "");
         }
       }
@@ -408,6 +445,7 @@ TEST_F(DataFileTest, EveryStoredElementIsReadOnceHoweverItIsPacked) {
             if (marked) tried["a mark holding chat-log lines"]++;
           }
           if (!line.empty()) foreign += line + lineEnd();
+          if (chance(4)) foreign += blanks() + lineEnd();
         }
         if (lacked) tried["lines beside another data file that it lacks"]++;
       }
@@ -420,6 +458,34 @@ TEST_F(DataFileTest, EveryStoredElementIsReadOnceHoweverItIsPacked) {
       }
       companion += lineEnd();
       for (int i = pick(0, 80); i > 0; --i) {
+        if (chance(15)) companion += blanks() + lineEnd();
+        if (!unknown.empty() && chance(6)) {
+          tried["an element no rule knows on a companion line"]++;
+          tell("<" + unknown.back() + ">");
+          companion += "<" + unknown.back() + "/>" + lineEnd();
+          unknown.pop_back();
+        }
+        if (chance(25)) {
+          // A DOCTYPE whose internal subset holds a processing instruction
+          // that holds what would be markup outside it: passed over whole,
+          // as the parser passes it over.
+          const bool quote = chance(2);
+          tried[quote ? "a DOCTYPE whose PI holds a quote" : "a DOCTYPE whose PI holds a tag"]++;
+          doctypeQuote = doctypeQuote || quote;
+          companion += (quote ? "<!DOCTYPE Log [<?pi \"?>]>" : "<!DOCTYPE Log [<?pi ]><Note/>?>]>") +
+                       lineElements(pick(2, 4)) + lineEnd();
+          continue;
+        }
+        if (nulling && chance(15)) {
+          tried["a NUL byte inside a companion line"]++;
+          companion += lineElements(pick(1, 2)) + std::string(static_cast<std::size_t>(pick(1, 2)), '\0');
+          for (int n = chance(3) ? 0 : pick(1, 2); n > 0; --n) {
+            ++cutByNul;
+            companion += xml(make('L'));
+          }
+          companion += lineEnd();
+          continue;
+        }
         if (cutting && i > 1 && chance(20)) {
           tried["a line cut off in the middle of a value"]++;
           notParsed = true;
@@ -432,7 +498,12 @@ TEST_F(DataFileTest, EveryStoredElementIsReadOnceHoweverItIsPacked) {
         companion += lineElements(on);
         companion += i == 1 && pick(0, 3) == 0 ? "" : lineEnd();
       }
+      if ((companion.ends_with('\n') || companion.ends_with('\r')) && chance(6)) {
+        tried["blanks after the last line end"]++;
+        companion += blanks();
+      }
     }
+    if (doctypeQuote && cutByNul > 0) tried["a line counted short beside a line cut by a NUL byte"]++;
     if (joined) tried["roots joined"]++;
     if (wrapped) tried["a root named as a line holding elements"]++;
     if (messages.size() > 100) tried["more lines than the starting limit"]++;
@@ -478,19 +549,34 @@ TEST_F(DataFileTest, EveryStoredElementIsReadOnceHoweverItIsPacked) {
       EXPECT_TRUE(Reported("Data_Load", fault));
       EXPECT_TRUE(Told("Loading " + fs::path(aside).replace_extension().filename().string() + " found"));
     };
-    keptAside(wrapped, dataAside, data, "A root named Log holds elements");
+    keptAside(wrapped || dataNul, dataAside, data,
+              wrapped ? "A root named Log holds elements" : "What follows a NUL byte, where the parse stops");
+    EXPECT_EQ(Reported("Data_Load", "What follows a NUL byte, where the parse stops, was left out"), dataNul);
+    if (dataNul) {
+      EXPECT_TRUE(Told(std::string("Mellox_Data_Alpha_Bob.xml held ") +
+                       (wrapped ? "values that could not be used and " : "") +
+                       "what the load does not read (bytes after a NUL byte); the file as it was is kept as "
+                       "Mellox_Data_Alpha_Bob.xml.damaged."));
+    }
     // The companion whole when its own lines hold what is not read, and the
     // lines before them when the data file lacks what they hold.
+    const bool ownFault = unread || notParsed || cutByNul > 0;
     std::multiset<std::string> expectedAside;
     std::multiset<std::string> aside;
-    if (unread || notParsed) expectedAside.insert(companion);
+    if (ownFault) expectedAside.insert(companion);
     if (lacked) expectedAside.insert(foreign);
     for (const char* n : {"", ".1", ".2"}) {
       if (fs::exists(linesAside.string() + n)) aside.insert(Slurp(linesAside.string() + n));
     }
     EXPECT_EQ(aside, expectedAside);
-    // Every element of both files is accounted for.
-    EXPECT_FALSE(Reported("Data_Load", "no rule reads or passes over"));
+    // Every element of both files is accounted for, on each line: only
+    // those after a NUL byte are left out, and told.
+    EXPECT_EQ(Reported("Data_Load", "no rule reads or passes over"), cutByNul > 0);
+    if (cutByNul > 0) {
+      EXPECT_TRUE(Reported("Data_Load", std::to_string(cutByNul) +
+                                            (cutByNul == 1 ? " element no rule reads or passes over was left out"
+                                                           : " elements no rule reads or passes over were left out")));
+    }
     EXPECT_FALSE(Reported("Data_Load", "counted as read"));
     EXPECT_EQ(Reported("Data_Load", "which the load does not read, was left out"), unread);
     EXPECT_EQ(Reported("Data_Load", "A line that does not parse was left out"),
@@ -500,12 +586,31 @@ TEST_F(DataFileTest, EveryStoredElementIsReadOnceHoweverItIsPacked) {
       return std::any_of(host_->Output().begin() + static_cast<std::ptrdiff_t>(said), host_->Output().end(),
                          [&](const std::string& line) { return line.find(text) != std::string::npos; });
     };
-    EXPECT_EQ(toldNow("Loading Mellox_Data_Alpha_Bob.lines found"), unread || notParsed);
-    EXPECT_EQ(toldNow("Mellox_Data_Alpha_Bob.lines held what the load does not read ("), unread || notParsed);
+    EXPECT_EQ(toldNow("Loading Mellox_Data_Alpha_Bob.lines found"), ownFault);
+    // Its chat line names the first three things not read, in the order
+    // told, and counts the rest.
+    std::vector<std::string> kinds;
+    if (notParsed) kinds.emplace_back("a line that does not parse");
+    kinds.insert(kinds.end(), notRead.begin(), notRead.end());
+    if (cutByNul > 0) kinds.emplace_back("elements no rule reads or passes over");
+    std::string named;
+    for (std::size_t k = 0; k < std::min<std::size_t>(kinds.size(), 3); ++k) {
+      if (k > 0) named += k + 1 == std::min<std::size_t>(kinds.size(), 4) ? " and " : ", ";
+      named += kinds[k];
+    }
+    if (kinds.size() > 3) named += " and " + std::to_string(kinds.size() - 3) + " more";
+    if (kinds.size() == 1) tried["one thing not read"]++;
+    if (kinds.size() == 3) tried["exactly three things not read"]++;
+    if (kinds.size() >= 4) tried["four or more things not read"]++;
+    EXPECT_EQ(toldNow("Mellox_Data_Alpha_Bob.lines held what the load does not read (" + named +
+                      "); the file as it was is kept as Mellox_Data_Alpha_Bob.lines.damaged"),
+              ownFault)
+        << named;
     EXPECT_EQ(toldNow("Mellox_Data_Alpha_Bob.lines holds chat-log lines that its data file lacks (written beside "
                    "another one); those lines were kept as Mellox_Data_Alpha_Bob.lines.damaged"),
               lacked);
-    if (!wrapped && !unread && !notParsed) {
+    if (!wrapped && !dataNul && !ownFault) {
+      tried["nothing told of either file"]++;
       EXPECT_TRUE(reports.empty());
       if (!lacked) {
         EXPECT_EQ(host_->Output().size(), said);
@@ -513,7 +618,7 @@ TEST_F(DataFileTest, EveryStoredElementIsReadOnceHoweverItIsPacked) {
     }
   }
   if (HasFailure()) return;
-  EXPECT_EQ(tried.size(), 22u) << testing::PrintToString(tried);
+  EXPECT_EQ(tried.size(), 34u) << testing::PrintToString(tried);
   for (const auto& [packing, times] : tried) EXPECT_GE(times, 5) << packing;
 }
 
@@ -1254,6 +1359,54 @@ TEST_F(DataFileTest, NothingIsWrittenOverAFileThatWasNotRead) {
     EXPECT_TRUE(fs::is_fifo(place));
     if (place == DataFilePath()) continue;
     EXPECT_EQ(Slurp(DataFilePath()), stored);
+  }
+
+  // So is a FIFO, a folder or a device in the companion's place beside no
+  // data file (missing, or one that could not be read and was removed
+  // since): nothing of it was read, so it is said to hold nothing, and it is
+  // neither moved nor written over; the data file is written once it is gone.
+  const std::string couldNot =
+      "Could not read Mellox_Data_Alpha_Bob.lines; it is left as it is, and the data file is not saved while it is "
+      "there.";
+  fs::remove(linesAside);
+  for (const bool removedSince : {false, true}) {
+    for (const std::string kind : {"FIFO", "folder", "device"}) {
+      SCOPED_TRACE(kind + (removedSince ? " beside a data file removed since" : " beside none"));
+      fs::remove_all(DataFilePath());
+      const fs::path lines = DataFile::LinesPath();
+      const std::size_t before = host_->Output().size();
+      {
+        std::optional<FifoInPlace> fifo;
+        if (kind == "FIFO") fifo.emplace(lines);
+        if (kind == "folder") fs::create_directories(lines);
+        if (kind == "device") fs::create_symlink("/dev/null", lines);
+        if (removedSince) fs::create_directories(DataFilePath());
+        DataFile::Load(*ch, 0);
+        AddLogLine(kind + " there");
+        if (removedSince) {
+          EXPECT_FALSE(DataFile::SaveNewLines(*ch));
+          fs::remove(DataFilePath());
+        }
+        EXPECT_FALSE(DataFile::SaveNewLines(*ch));
+        EXPECT_FALSE(DataFile::Save(*ch));
+        const std::vector<std::string> told(host_->Output().begin() + static_cast<std::ptrdiff_t>(before),
+                                            host_->Output().end());
+        EXPECT_EQ(std::count_if(told.begin(), told.end(),
+                                [&](const std::string& l) { return l.find(couldNot) != std::string::npos; }),
+                  1);
+        EXPECT_TRUE(std::none_of(told.begin(), told.end(),
+                                 [](const std::string& l) { return l.find(" holds ") != std::string::npos; }));
+        EXPECT_EQ(fs::symlink_status(lines).type(), kind == "FIFO"     ? fs::file_type::fifo
+                                                    : kind == "folder" ? fs::file_type::directory
+                                                                       : fs::file_type::symlink);
+        EXPECT_FALSE(fs::exists(linesAside));
+        EXPECT_FALSE(fs::exists(DataFilePath()));
+        if (kind == "folder") fs::remove(lines);
+        if (kind == "device") fs::remove(lines);
+      }
+      EXPECT_TRUE(DataFile::Save(*ch));
+      EXPECT_NE(Slurp(DataFilePath()).find(kind + " there"), std::string::npos);
+    }
   }
 }
 

@@ -166,6 +166,28 @@ TEST_F(FileEncodingTest, AFileInAnyDeclaredEncodingLoadsAsTheGameText) {
   }
   EXPECT_FALSE(Told("could not be read"));
 
+  // A data file in each of the wide ones is read whole, with no word (the
+  // zero bytes of "d\u4E00" that straddle two characters are no NUL); a NUL
+  // character (as wide as the others) after its root, where the parse
+  // stops, has what follows it told, and the file kept aside.
+  const fs::path dataAside = DataFilePath().string() + ".damaged";
+  for (const char* encoding : {"utf-16", "utf-16-be", "utf-16-le", "utf-32", "utf-32-be"}) {
+    for (const bool nul : {false, true}) {
+      SCOPED_TRACE(std::string(encoding) + (nul ? " with a NUL" : ""));
+      reports.clear();
+      fs::remove(dataAside);
+      const std::string tail = nul ? std::string(1, '\0') + "<Mellox><Log message=\"after\"/></Mellox>" : "";
+      Spit(DataFilePath(),
+           PythonUnicodeFile(encoding, "<Mellox><Log message=\"read\" type=\"4\"/><d\xE4\xB8\x80/></Mellox>" + tail));
+      DataFile::Load(*ch, 0);
+      ASSERT_EQ(Log().Log().size(), 1u);
+      EXPECT_EQ(Log().Log()[0].message(), "read");
+      EXPECT_EQ(reports.size(), nul ? 1u : 0u);
+      EXPECT_EQ(Reported("Data_Load", "What follows a NUL byte, where the parse stops, was left out"), nul);
+      EXPECT_EQ(fs::exists(dataAside), nul);
+    }
+  }
+
   // Lost alike: a well-formed UTF-8 text, references to code points the code
   // page has no byte for, and a UTF-16 surrogate without its pair.
   std::string lone = PythonUnicodeFile("utf-16-le", "<Mellox Version=\"1.1.0.1\"><Chat_Alias abbr=\"c\" full=\"aXb\" "

@@ -51,21 +51,27 @@ inline void Spit(const fs::path& path, const std::string& bytes) {
 
 // A FIFO in a file's place, with a writer waiting on it: a reader that opens
 // it the blocking way is let through (and reads an empty file) instead of
-// hanging the test; the end lets the writer go if nothing opened it.
+// hanging the test; the end lets the writer go if nothing opened it, also
+// when the code under test moved the FIFO away (it is opened through a
+// handle on it, not its name).
 class FifoInPlace {
  public:
   explicit FifoInPlace(fs::path path) : path_(std::move(path)) {
     fs::create_directories(path_.parent_path());
     if (::mkfifo(path_.c_str(), 0600) != 0) throw std::runtime_error("mkfifo " + path_.string());
+    held_ = ::open(path_.c_str(), O_PATH | O_CLOEXEC);
     writer_ = std::thread([p = path_] {
       const int fd = ::open(p.c_str(), O_WRONLY | O_CLOEXEC);
       if (fd >= 0) ::close(fd);
     });
   }
   ~FifoInPlace() {
-    const int fd = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    int fd = held_ < 0 ? -1
+                       : ::open(("/proc/self/fd/" + std::to_string(held_)).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) fd = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     writer_.join();
     if (fd >= 0) ::close(fd);
+    if (held_ >= 0) ::close(held_);
     std::error_code ec;
     fs::remove(path_, ec);
   }
@@ -74,6 +80,7 @@ class FifoInPlace {
 
  private:
   fs::path path_;
+  int held_ = -1;
   std::thread writer_;
 };
 
