@@ -6,7 +6,10 @@
 #include <queue>
 #include <utility>
 
+#include "chat/ChatTextHandler.h"
 #include "core/Hub.h"
+#include "core/TimeModule.h"
+#include "platform/System.h"
 
 namespace mellox {
 
@@ -18,6 +21,9 @@ std::string LinesOfTheLog(std::int64_t count) {
 }
 
 std::optional<std::size_t> g_queueFloor;
+
+// The colour the pipeline shows and logs the plug-in's own lines in.
+constexpr std::int32_t kOwnLineColour = 5;
 
 }  // namespace
 
@@ -54,6 +60,17 @@ void ChatLogFiles::TellNotices() {
   for (std::size_t i = 0; i < logs_.size(); ++i) {
     ChatLogFile* log = logs_[i].get();
     for (const std::string& text : log->TakeNotices()) {
+      if (ending_) {
+        // Not through the pipeline: a logoff closes it, and what is owed is
+        // told however the logoff's steps are ordered.
+        Hub::wtcw_routed(text);
+        if (ending_->noticeTag > 0) {
+          const LogItem item(Hub::kOwnPrefix + text, ChatTextHandler::kOwnLineType, kOwnLineColour,
+                             TimeModule::LocalToUnix(platform::Sys().Now()), ending_->noticeTag, 0);
+          log->Add({item, nextSeq_++, true, false, {}, LineForm::None});
+        }
+        continue;
+      }
       ChatLogFile* outer = std::exchange(about_, log);
       Hub::wtcw(text);
       about_ = outer;
@@ -163,7 +180,15 @@ void ChatLogFiles::Limit(std::size_t limit) {
   }
 }
 
-void ChatLogFiles::EndLogin(const std::string& character) {
+void ChatLogFiles::EndLogin(const std::string& character, const Ending& ending) {
+  ending_ = &ending;
+  Write(ending.xml, ending.stamped, ending.logging, ending.maxLines, true);
+  // The notices that try owed go to the files that just took their lines; a
+  // file that refuses them now is told nothing more (they are notices only).
+  for (const auto& log : logs_) {
+    if (!log->Refusing()) log->Write(tick_, true, ending.stamped, 0);
+  }
+  ending_ = nullptr;
   std::vector<std::pair<std::string, std::size_t>> keptCounts;
   std::vector<std::pair<std::string, std::int64_t>> lostCounts;
   std::vector<Kept>& keep = kept_[character];

@@ -51,10 +51,23 @@ class ChatLogFiles {
   // stamped: the text form's time stamps; logging: whether lines are queued;
   // maxLines: the chat-log page's limit, which the waiting lines may reach.
   void Write(bool xml, bool stamped, bool logging, std::int32_t maxLines, bool now);
-  // A logoff of that character: every log is tried once more, the lines still
-  // waiting are kept for its next login and told, the lines dropped told
-  // lost; the logs and their counts end with the login.
-  void EndLogin(const std::string& character);
+  // What a login's end writes with: the forms and limit as for Write, and
+  // the tag of the plug-in's own lines in the files (0: they go to none).
+  struct Ending {
+    bool xml = false;
+    bool stamped = false;
+    bool logging = false;
+    std::int32_t maxLines = 0;
+    std::int32_t noticeTag = 0;
+  };
+  // A logoff of that character, or the game's close: every log is tried once
+  // more at once; what that try owes the player (a run ended, with its
+  // dropped count) is shown where the plug-in's own lines are, whether or not
+  // the chat pipeline still runs, and written to the log's file when the file
+  // took its lines; the lines still waiting are kept for its next login and
+  // told, the lines dropped and not yet told told lost; the logs and their
+  // counts end with the login.
+  void EndLogin(const std::string& character, const Ending& ending);
   // That character's kept lines wait again, each for its log (the automatic
   // one's for this login's automatic log, when it has one).
   void ResumeLogin(const std::string& character);
@@ -94,6 +107,8 @@ class ChatLogFiles {
   ChatLogFile* automatic_ = nullptr;
   // The log whose notice is being said.
   ChatLogFile* about_ = nullptr;
+  // A login's end is under way: notices are shown and queued by it.
+  const Ending* ending_ = nullptr;
   std::uint64_t tick_ = 0;
   std::uint64_t nextSeq_ = 0;
   // A tick or a notice is walking the logs: none may go until it ends.

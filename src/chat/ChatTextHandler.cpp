@@ -209,6 +209,14 @@ void ChatTextHandler::WriteError(const std::string& text) {
   });
 }
 
+void ChatTextHandler::ShowOwnLine(const std::string& text) {
+  Trap("ShowOwnLine", kClass, [&] {
+    Line line;
+    line.LogText = text;
+    WriteRouted(line, kOwnLineType, 5);
+  });
+}
+
 // --- Colour names ------------------------------------------------------------
 
 std::int32_t ChatTextHandler::ConvertColor(const std::string& colorName) {

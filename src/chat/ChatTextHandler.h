@@ -64,6 +64,9 @@ class ChatTextHandler {
   bool GetTargetList(std::int16_t window, std::int16_t chatType);
   // The text in colour 6 to every window that shows chat type 26.
   void WriteError(const std::string& text);
+  // The text in colour 5 to every window that shows the plug-in's own lines,
+  // as the pipeline shows them, whether or not it runs.
+  void ShowOwnLine(const std::string& text);
 
   // --- The pipelines ---------------------------------------------------------
   // True when the game is to show its own copy of the line.

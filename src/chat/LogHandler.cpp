@@ -6,6 +6,7 @@
 
 #include "chat/CellValue.h"
 #include "chat/ChatLogFiles.h"
+#include "chat/ChatTextHandler.h"
 #include "core/Globals.h"
 #include "core/Hub.h"
 #include "core/TimeModule.h"
@@ -202,9 +203,11 @@ void LogHandler::WriteFileLog() { files_->Write(XmlForm(), StampedForm(), fileLo
 void LogHandler::WriteFileLogNow() { files_->Write(XmlForm(), StampedForm(), fileLogging_, maxLines_, true); }
 
 void LogHandler::EndFileLog(const std::string& character) {
-  // A logoff tries every log once more, however long a refusing one waits.
-  WriteFileLogNow();
-  files_->EndLogin(character);
+  // A logoff tries every log once more, however long a refusing one waits;
+  // the plug-in's own lines reach the files as the pipeline would log them.
+  ChatLogFiles::Ending ending{XmlForm(), StampedForm(), fileLogging_, maxLines_, 0};
+  if (fileLogging_) ending.noticeTag = ClassifyToFile(Hub::kOwnPrefix, ChatTextHandler::kOwnLineType);
+  files_->EndLogin(character, ending);
   FileLogging(false);
   logfile_.clear();
 }

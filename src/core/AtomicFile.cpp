@@ -194,6 +194,9 @@ std::optional<std::uint64_t> ReplaceFileEnd(const std::filesystem::path& path, s
 
     struct stat st {};
     if (::fstat(fd, &st) != 0) RaiseForErrno(errno);
+    // A device or a FIFO in the file's place would swallow the bytes or refuse
+    // them only part way: it is refused whole, as a folder is.
+    if (!S_ISREG(st.st_mode)) Raise(75, "Path/File access error: " + path.string() + " is not a regular file");
     const auto size = static_cast<std::uint64_t>(st.st_size);
     if ((expectedSize && *expectedSize != size) || size < oldEnd.size()) return std::nullopt;
     const std::uint64_t at = size - oldEnd.size();

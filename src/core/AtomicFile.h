@@ -33,6 +33,7 @@ void RemoveLeftoverTemporaries(const std::filesystem::path& folder, std::string_
 // oldEnd put back, so a retry writes every byte once; VBError is then raised as
 // by WriteFileAtomic. Should even that fail, the file is left with a torn end
 // that no longer matches oldEnd, which the next call reports as a mismatch.
+// Anything but a regular file (a folder, a FIFO, a device) raises 75.
 std::optional<std::uint64_t> ReplaceFileEnd(const std::filesystem::path& path, std::string_view oldEnd,
                                             std::string_view newEnd,
                                             std::optional<std::uint64_t> expectedSize = std::nullopt);

@@ -191,6 +191,12 @@ void wtcw_raw(const std::string& text) {
   });
 }
 
+void wtcw_routed(const std::string& text) {
+  TrapModule("wtcw_routed", "Hub", [&] {
+    if (ChatTextHandlerInstance) ChatTextHandlerInstance->ShowOwnLine(kOwnPrefix + text);
+  });
+}
+
 void wtcw_error(const std::string& text) {
   TrapModule("wtcw_error", "Hub", [&] {
     if (FilterHandlerInstance) FilterHandlerInstance->WriteToChatWindow(kOwnPrefix + text, 6, 1);

@@ -44,6 +44,10 @@ inline constexpr const char* kGameFolderName = "Asheron's Call";
 void wtcw(const std::string& text);
 // A line into the chat pipeline as the plug-in's own (chat type 32, window 0).
 void wtcw_raw(const std::string& text);
+// An own message shown where the pipeline shows the plug-in's own lines, in
+// their colour, without running the pipeline: for what a login's end owes
+// the player, which must not hang on whether the pipeline still runs.
+void wtcw_routed(const std::string& text);
 // An own message straight into the main chat window, in the error colour.
 void wtcw_error(const std::string& text);
 // A debug line: debug file and (unless silent) main chat window, in debug mode only.

@@ -9,8 +9,11 @@
 // and at once at a logoff and the game's close; all waiting lines together
 // are limited, the oldest dropped first and each log counting its own; each
 // log's run of refusals is told when it begins, when it first drops and once
-// more when it ends, its notices going with its own lines only; a logoff
-// keeps the lines still waiting for the next login.
+// more when it ends, its notices going with its own lines only (also those
+// a logoff's or the game's close's own try owes, though chat's pipeline has
+// closed by then); a logoff keeps the lines still waiting for the next
+// login; and what is told of the lines no file took adds up to the lines
+// logged.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -99,6 +102,13 @@ std::vector<std::string> Markers(const std::string& bytes) {
     const std::size_t end = bytes.find_first_of("\r<", text);
     const std::string line = bytes.substr(text, end - text);
     at = end;
+    // In an XML log the plug-in's own lines are of their own chat type.
+    const std::size_t element = bytes.rfind("<Message ", ours);
+    if (element != std::string::npos && bytes.find("</Message>", element) > ours &&
+        bytes.compare(element, 18, "<Message type=\"32\"") != 0) {
+      found.push_back("?type " + line);
+      continue;
+    }
     if (line.rfind("The chat log file is written again.", 0) == 0) {
       found.push_back("A:" + line);
       continue;
@@ -115,7 +125,12 @@ TEST_F(ChatLogModelTest, EveryLineLandsInItsLogsFileOnceAndInOrder) {
     // Half the runs write the plug-in's own lines to the files too, so each
     // log's notices are seen in the file they belong to.
     const bool ownLines = seed % 2 == 0;
+    // A third of the runs show the plug-in's own lines in floating window 2
+    // (chat window 3) only: the notices go where the player routed them.
+    const std::string ownWindow = seed % 3 == 0 ? "3" : "1";
     Fresh("", false, [&] {
+      if (ownWindow == "3") EditDefaults(R"(<Output_Windows main="True" win1="False" win2="False")",
+                                         R"(<Output_Windows main="False" win1="False" win2="True")");
       for (const char* row : {"Mellox", "Other"}) {
         const bool file = ownLines && std::string(row) == "Mellox";
         EditDefaults(std::string("<Chat_Log_Option name=\"") + row + "\" view=\"False\" file=\"True\"/>",
@@ -157,6 +172,13 @@ TEST_F(ChatLogModelTest, EveryLineLandsInItsLogsFileOnceAndInOrder) {
     bool active = true;
     // Notices are being said: a log made meanwhile waits for the walk to end.
     bool walking = false;
+    // A login's end is under way: what the logs owe is shown without the
+    // pipeline (so also once chat no longer runs it) and moves no name.
+    bool ending = false;
+    // Every line a player's log took, and what was told of the ones that
+    // never reached a file: what is told must add up to what was logged.
+    std::size_t logged = 0;
+    std::size_t toldLost = 0;
     int day = 8;
     int order = 0;
     int said = 0;
@@ -228,6 +250,7 @@ TEST_F(ChatLogModelTest, EveryLineLandsInItsLogsFileOnceAndInOrder) {
     };
     auto queue = [&](MLog* into, const std::string& marker, std::size_t size, bool notice) {
       if (!into) return;
+      if (!notice) ++logged;
       into->lines.push_back({++order, marker, size, notice, !notice && currentAutomatic});
     };
     auto tellNotices = [&] {
@@ -235,11 +258,11 @@ TEST_F(ChatLogModelTest, EveryLineLandsInItsLogsFileOnceAndInOrder) {
       for (auto it = logs.begin(); it != logs.end(); ++it) {
         MLog& log = *it;
         for (const std::string& text : std::exchange(log.notices, {})) {
-          if (!active) continue;
+          if (!active && !ending) continue;
           if (text == kRefused) ++toldRefusals;
           if (text == kDropping) ++toldDroppings;
           if (text.rfind("The chat log file is written again.", 0) == 0) toldRecoveries.push_back(text);
-          dailyCheck();
+          if (!ending) dailyCheck();
           if (logging && ownLines) {
             const std::string marker = text == kRefused ? "R" : text == kDropping ? "D" : "A:" + text;
             queue(&log, marker, std::string("<Mellox> ").size() + text.size(), true);
@@ -366,11 +389,23 @@ TEST_F(ChatLogModelTest, EveryLineLandsInItsLogsFileOnceAndInOrder) {
       const auto& out = host->Output();
       for (; start < out.size(); ++start) {
         const std::string& line = out[start];
-        if (line.rfind("chat 5 ", 0) != 0) continue;
+        if (line.rfind("chat 6 ", 0) == 0 && line.find(" of the chat log ") != std::string::npos &&
+            line.ends_with(" lost.")) {
+          const std::string head = line.substr(line.find("<Mellox> ") + 9);
+          toldLost += head.rfind("One line", 0) == 0 ? 1 : std::stoul(head);
+        }
+        if (line.rfind("chat 5 " + ownWindow + ":", 0) != 0) continue;
         refusedSeen += line.find(kRefused) != std::string::npos;
         droppingSeen += line.find(kDropping) != std::string::npos;
         const std::size_t at = line.find("The chat log file is written again.");
-        if (at != std::string::npos) againSeen.push_back(line.substr(at));
+        if (at == std::string::npos) continue;
+        againSeen.push_back(line.substr(at));
+        const std::string count = line.substr(at + std::string("The chat log file is written again.").size());
+        if (count.rfind(" One of the lines", 0) == 0) {
+          ++toldLost;
+        } else if (!count.empty()) {
+          toldLost += std::stoul(count.substr(1));
+        }
       }
     };
     // A logoff, or the game's close: a tick, then every log tried at once
@@ -385,7 +420,14 @@ TEST_F(ChatLogModelTest, EveryLineLandsInItsLogsFileOnceAndInOrder) {
       }
       write(false);
       active = false;
+      // Every log tried at once; the notices that try owes are shown and go
+      // to the files that took their lines, at once.
+      ending = true;
       write(true);
+      for (MLog& log : logs) {
+        if (!log.refusing) writeLog(log, true, 0);
+      }
+      ending = false;
       std::multiset<std::string> expected;
       for (MLog& log : logs) {
         const std::string file = log.name + (log.xml ? ".xml" : ".txt");
@@ -470,13 +512,13 @@ TEST_F(ChatLogModelTest, EveryLineLandsInItsLogsFileOnceAndInOrder) {
 
     // The steps taken, told with a failure.
     std::string steps;
-    for (int step = 0; step < 90; ++step) {
-      // Each action's share: the disk filling up and bursts of long lines
-      // come often enough for a log to refuse, drop and recover more than once.
-      static constexpr int kActions[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 10, 11, 12, 13, 13, 13, 14, 15, 15};
-      const int action = kActions[std::uniform_int_distribution<std::size_t>(0, std::size(kActions) - 1)(random)];
+    // What the next log command names, or box toggles ('d' by date, 'a'
+    // automatic), when a step chooses it rather than chance.
+    std::string forcedName;
+    char forcedBox = 0;
+    std::function<void(int)> act = [&](int action) {
       steps += std::to_string(action) + (full ? "f " : " ");
-      if (action > 4 && action != 13) toldUnreadable.clear();
+      if (action > 4 && action != 13 && action != 17) toldUnreadable.clear();
       if (action <= 2) {
         say("l" + std::to_string(++said));
       } else if (action <= 4) {
@@ -491,8 +533,9 @@ TEST_F(ChatLogModelTest, EveryLineLandsInItsLogsFileOnceAndInOrder) {
         }
       } else if (action == 5) {
         static const std::vector<std::string> names = {"foo", "bar", "Alpha_Bob_hunt", "Alpha_Bob"};
-        const std::string asked = chance(5) ? "Alpha_Bob_" + today()
-                                            : names[std::uniform_int_distribution<std::size_t>(0, 3)(random)];
+        const std::string asked = !forcedName.empty() ? std::exchange(forcedName, {})
+                                  : chance(5)         ? "Alpha_Bob_" + today()
+                                                      : names[std::uniform_int_distribution<std::size_t>(0, 3)(random)];
         host->TypeText("/x log " + asked);
         steps += asked + " ";
         if (!logging) {
@@ -512,7 +555,8 @@ TEST_F(ChatLogModelTest, EveryLineLandsInItsLogsFileOnceAndInOrder) {
         Check("Chat_Log_XML", xml);
         pointAs(current ? current->name : "", false, true);
       } else if (action == 8) {
-        if (chance(2)) {
+        const char box = std::exchange(forcedBox, 0);
+        if (box == 'd' || (box == 0 && chance(2))) {
           byDate = !byDate;
           Check("Chat_Log_By_Date", byDate);
           point(automaticName(), true);
@@ -597,10 +641,60 @@ TEST_F(ChatLogModelTest, EveryLineLandsInItsLogsFileOnceAndInOrder) {
         }
         endLogin(chance(3));
         login();
-      } else if (action >= 15) {
+      } else if (action == 15) {
+        Tick();
+        write(false);
+      } else if (action == 16) {
+        // Lines said in turn to a given log named as the automatic log is or
+        // may be named and to the automatic log, mostly between two ticks;
+        // then the automatic log may take the other name: their waiting
+        // lines interleave, and merge (or part) in one file. A burst and a
+        // tick now and then make one of them drop lines before the merge.
+        const std::string given = chance(2) ? "Alpha_Bob_" + today() : "Alpha_Bob";
+        const int rounds = std::uniform_int_distribution<int>(1, 3)(random);
+        auto lines = [&] {
+          act(chance(4) ? 13 : 0);
+          if (chance(4)) act(15);
+        };
+        for (int r = 0; r < rounds; ++r) {
+          act(6);
+          forcedName = given;
+          act(5);
+          lines();
+          act(6);
+          forcedBox = 'a';
+          if (automatic) act(8);
+          forcedBox = 'a';
+          act(8);
+          lines();
+        }
+        if (chance(2)) {
+          forcedBox = 'd';
+          act(8);
+          lines();
+        }
+      } else if (action == 17) {
+        // Lines up to just below, at or just past the limit while a log
+        // refuses, then a tick: counts at the edges of their wording.
+        std::size_t total = 0;
+        bool anyRefusing = false;
+        for (const MLog& log : logs) {
+          total += log.lines.size();
+          anyRefusing = anyRefusing || log.refusing;
+        }
+        const std::size_t edge = kLimit - 1 + std::uniform_int_distribution<std::size_t>(0, 2)(random);
+        if (anyRefusing && logging) {
+          while (total++ < edge) say("l" + std::to_string(++said));
+        }
         Tick();
         write(false);
       }
+    };
+    for (int step = 0; step < 90; ++step) {
+      // Each action's share: the disk filling up and bursts of long lines
+      // come often enough for a log to refuse, drop and recover more than once.
+      static constexpr int kActions[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 10, 11, 12, 13, 13, 13, 14, 15, 15, 16, 16, 17};
+      act(kActions[std::uniform_int_distribution<std::size_t>(0, std::size(kActions) - 1)(random)]);
       readTold();
       EXPECT_EQ(refusedSeen, toldRefusals) << "steps: " << steps;
       EXPECT_EQ(droppingSeen, toldDroppings) << "steps: " << steps;
@@ -623,12 +717,19 @@ TEST_F(ChatLogModelTest, EveryLineLandsInItsLogsFileOnceAndInOrder) {
     std::set<std::string> files;
     for (const auto& e : fs::directory_iterator(Logs())) files.insert(e.path().filename().string());
     for (const auto& [file, lines] : written) files.insert(file);
+    std::size_t inFiles = 0;
     for (const std::string& file : files) {
       const std::string bytes = fs::is_regular_file(Logs() / file) ? ReadText(Logs() / file) : "";
       const std::vector<std::string> found = Markers(bytes);
       EXPECT_EQ(found, written[file]) << file << "\nsteps: " << steps;
+      inFiles += static_cast<std::size_t>(std::count_if(found.begin(), found.end(), [](const std::string& m) {
+        return m.front() == 'l' || m == "P" || m == "S";
+      }));
     }
     readTold();
+    // Apart from the model: each line logged reached a file, or was told lost
+    // exactly once (at "written again", a logoff's count or the game's close).
+    EXPECT_EQ(inFiles + toldLost, logged) << "steps: " << steps;
     EXPECT_EQ(refusedSeen, toldRefusals);
     EXPECT_EQ(droppingSeen, toldDroppings);
     EXPECT_EQ(againSeen, toldRecoveries);

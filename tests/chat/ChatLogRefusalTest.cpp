@@ -104,29 +104,36 @@ TEST_F(ChatLogFileTest, AFolderThatFailsAndRecoversGetsEveryLineOnceInOrder) {
   Tick();
   EXPECT_EQ(errors, std::vector<std::string>{"LogHandler.InitFileLog #76"});
   EXPECT_FALSE(fs::exists("relative-logs"));
-  // A FIFO in the log file's place refuses the lines as a folder does and is
-  // never waited on: the game goes on, and the line reaches the file once the
-  // FIFO is gone. (A read that waited would hang here: the alarm fails the
-  // test instead.)
-  for (const bool xml : {false, true}) {
-    SCOPED_TRACE(xml ? "xml" : "text");
-    Fresh();
-    const fs::path file = Logs() / (xml ? "Alpha_Bob.xml" : "Alpha_Bob.txt");
-    ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
-    ::alarm(60);
-    C().ChatLogXML->CheckedLet(xml);
-    Check("Chat_Log_Auto", true);
-    Say("behind a FIFO");
-    Tick();
-    Tick();
-    ::alarm(0);
-    EXPECT_EQ(CountSince(0, "The chat log file could not be written"), 1u);
-    EXPECT_EQ(errors, std::vector<std::string>{"LogHandler.WriteFileLog #75"});
-    fs::remove(file);
-    host->Character().RaiseLogoff();
-    Login();
-    Tick();
-    ExpectOnceInOrder(ReadText(file), {"behind a FIFO"});
+  // A FIFO or a device in the log file's place refuses the lines as a folder
+  // does, in either form (a device would swallow them untold), and is never
+  // waited on: the game goes on, and the line reaches the file once the FIFO
+  // or the device is gone. (A read that waited would hang here: the alarm
+  // fails the test instead.) The text form finds it as it makes the file.
+  for (const bool fifo : {true, false}) {
+    for (const bool xml : {false, true}) {
+      SCOPED_TRACE(std::string(xml ? "xml" : "text") + (fifo ? " FIFO" : " device"));
+      Fresh();
+      const fs::path file = Logs() / (xml ? "Alpha_Bob.xml" : "Alpha_Bob.txt");
+      if (fifo) {
+        ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+      } else {
+        fs::create_symlink("/dev/null", file);
+      }
+      ::alarm(60);
+      C().ChatLogXML->CheckedLet(xml);
+      Check("Chat_Log_Auto", true);
+      Say("behind it");
+      Tick();
+      Tick();
+      ::alarm(0);
+      EXPECT_EQ(CountSince(0, "The chat log file could not be written"), 1u);
+      EXPECT_EQ(errors, std::vector<std::string>{xml ? "LogHandler.WriteFileLog #75" : "LogHandler.InitFileLog #75"});
+      fs::remove(file);
+      host->Character().RaiseLogoff();
+      Login();
+      Tick();
+      ExpectOnceInOrder(ReadText(file), {"behind it"});
+    }
   }
 }
 
