@@ -22,9 +22,6 @@ std::string LinesOfTheLog(std::int64_t count) {
 
 std::optional<std::size_t> g_queueFloor;
 
-// The colour the pipeline shows and logs the plug-in's own lines in.
-constexpr std::int32_t kOwnLineColour = 5;
-
 }  // namespace
 
 ChatLogFiles::ChatLogFiles() = default;
@@ -65,7 +62,7 @@ void ChatLogFiles::TellNotices() {
         // told however the logoff's steps are ordered.
         Hub::wtcw_routed(text);
         if (ending_->noticeTag > 0) {
-          const LogItem item(Hub::kOwnPrefix + text, ChatTextHandler::kOwnLineType, kOwnLineColour,
+          const LogItem item(Hub::kOwnPrefix + text, ChatTextHandler::kOwnLineType, ChatTextHandler::kOwnLineColour,
                              TimeModule::LocalToUnix(platform::Sys().Now()), ending_->noticeTag, 0);
           log->Add({item, nextSeq_++, true, false, {}, LineForm::None});
         }

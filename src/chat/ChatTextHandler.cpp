@@ -213,7 +213,7 @@ void ChatTextHandler::ShowOwnLine(const std::string& text) {
   Trap("ShowOwnLine", kClass, [&] {
     Line line;
     line.LogText = text;
-    WriteRouted(line, kOwnLineType, 5);
+    WriteRouted(line, kOwnLineType, kOwnLineColour);
   });
 }
 
@@ -722,8 +722,8 @@ void ChatTextHandler::FinalWrite(Line& line) {
   if (line.chatType != kOwnLineType) {
     Write(line.LogText, line.LineColour, line.window);
   } else {
-    line.LineColour = 5;
-    WriteRouted(line, kOwnLineType, 5);
+    line.LineColour = kOwnLineColour;
+    WriteRouted(line, kOwnLineType, kOwnLineColour);
   }
   line.ShowLine = false;
   line.RuleWritten = true;

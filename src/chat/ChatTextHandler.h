@@ -42,6 +42,7 @@ class ChatTextHandler {
  public:
   // Chat types the pipeline gives its own meaning.
   static constexpr std::int32_t kOwnLineType = 32;       // the plug-in's own lines
+  static constexpr std::int32_t kOwnLineColour = 5;      // the colour they are shown and logged in
   static constexpr std::int32_t kExternalLineType = 33;  // lines other plug-ins hand in
   static constexpr std::int32_t kWindowCount = 5;        // window index 0 main, 1..4 floating
   static constexpr std::int32_t kRoutedTypeCount = 33;   // TargetList columns 0..32
